@@ -2,10 +2,14 @@
 // options, else from the settings file the window keeps.
 #include "convert_command.h"
 
+#include <thread>
+
 #include "console.h"
 #include "jww/jww_strings.h"
 #include "shell/batch_run.h"
+#include "shell/debris.h"
 #include "shell/output_naming.h"
+#include "shell/parallel_run.h"
 #include "shell/settings_file.h"
 #include "shell/temp_folder.h"
 #include "stop_signal.h"
@@ -16,7 +20,7 @@ namespace cli {
 namespace {
 
 const char* const kConvertHelp =
-    "usage: orvantis-cli convert [DESTINATION] [--progress] [--why] [--preview DIR] [--dry-run] [--json] FILE...\n"
+    "usage: orvantis-cli convert [DESTINATION] [-j N] [--progress] [--why] [--preview DIR] [--dry-run] [--json] FILE...\n"
     "\n"
     "Writes each drawing trimmed to its paper frame as a new file, never replacing\n"
     "one: a taken name gets a branch number (plan~1.jww, plan~2.jww, ...).\n"
@@ -29,6 +33,9 @@ const char* const kConvertHelp =
     "  (none)          the destination chosen last in the window (its settings file);\n"
     "                  when that choice asks for a folder at every run, --dest is needed\n"
     "\n"
+    "  -j N, --jobs N  convert N files at once (default: one per processor core); names,\n"
+    "                  outputs, log and exit status are those of -j 1, which converts\n"
+    "                  one file after the other\n"
     "  --progress      show progress on standard error even when it is not a terminal\n"
     "  --why           after each failed or salvaged file, say why on standard error\n"
     "  --preview DIR   also draw each trim as DIR/name.svg: the paper frame, kept elements in\n"
@@ -41,7 +48,7 @@ const char* const kConvertHelp =
     "\n"
     "The log goes to standard output: the source, \"→ destination\" and the result,\n"
     "\"　…… 変換完了\" (converted) or \"　…… 変換失敗\" (failed). Ctrl-C stops the run\n"
-    "once the file in progress is finished.\n"
+    "once the files in progress are finished.\n"
     "\n"
     "Exit status: 0 every file converted; 1 a file failed, a source was damaged and\n"
     "saved in part, the run was stopped, or the destination does not exist; 2 wrong usage.\n";
@@ -50,10 +57,28 @@ struct ConvertOptions {
   int destOption = -1;  // 0 desktop, 1 documents, 2 same folder, 3 fixed folder
   std::string dest;
   bool progress = false, help = false;
+  int jobs = 0;  // 0: one per processor core
   TerminalHost::Reports reports;
   std::vector<std::string> files;
   std::string error;
 };
+
+// A count of workers from 1 to 256.
+int ParseJobs(const std::string& text, std::string& error) {
+  int n = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9' || n > 256) {
+      n = -1;
+      break;
+    }
+    n = n * 10 + (c - '0');
+  }
+  if (text.empty() || n < 1 || n > 256) {
+    error = "-j needs a number of files from 1 to 256";
+    return 0;
+  }
+  return n;
+}
 
 ConvertOptions ParseConvert(const std::vector<std::string>& args) {
   ConvertOptions o;
@@ -70,6 +95,10 @@ ConvertOptions ParseConvert(const std::vector<std::string>& args) {
     } else if (a == "--same-folder") choose(2);
     else if (a == "--desktop") choose(0);
     else if (a == "--documents") choose(1);
+    else if (a == "-j" || a == "--jobs") {
+      if (i + 1 >= args.size()) o.error = a + " needs a number";
+      else o.jobs = ParseJobs(args[++i], o.error);
+    } else if (a.starts_with("-j") && a.size() > 2) o.jobs = ParseJobs(a.substr(2), o.error);
     else if (a == "--progress") o.progress = true;
     else if (a == "--why") o.reports.why = true;
     else if (a == "--dry-run") o.reports.dryRun = true;
@@ -90,7 +119,7 @@ ConvertOptions ParseConvert(const std::vector<std::string>& args) {
 int UsageError(const std::string& why) {
   Err("orvantis-cli convert: " + why +
       "\nusage: orvantis-cli convert [--dest DIR | --same-folder | --desktop | --documents]"
-      " [--progress] [--why] [--preview DIR] [--dry-run] [--json] FILE...\n"
+      " [-j N] [--progress] [--why] [--preview DIR] [--dry-run] [--json] FILE...\n"
       "       orvantis-cli convert --help\n");
   return 2;
 }
@@ -120,13 +149,20 @@ int RunConvert(const std::vector<std::string>& args) {
   if (!o.reports.previewDir.empty()) {
     if (!shell::IsDirectory(o.reports.previewDir)) return UsageError("the --preview folder does not exist");
     o.reports.previewDir = shell::AddPathDelim(o.reports.previewDir);
+    shell::RemoveStaleTempOutputs(o.reports.previewDir);
   }
   TerminalHost host(settings, progress, o.reports);
   CatchStopSignal();
-  jww::TJwwData doc;
   shell::RunImageFolder images{exeFolder};
-  doc.BindImageFolder = images.path();
-  shell::RunSummary sum = shell::RunProc(doc, o.files, host);
+  int jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  shell::RunSummary sum;
+  if (jobs == 1 || o.files.size() == 1) {
+    jww::TJwwData doc;
+    doc.BindImageFolder = images.path();
+    sum = shell::RunProc(doc, o.files, host);
+  } else {
+    sum = shell::RunProcJobs(o.files, host, jobs, images.path());
+  }
   bool clean = sum.started && !sum.stopped && sum.failed == 0 && sum.salvaged == 0;
   return clean ? 0 : 1;
 }

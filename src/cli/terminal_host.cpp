@@ -3,8 +3,8 @@
 #include "console.h"
 #include "json_writer.h"
 #include "jww/jww_strings.h"
-#include "preview/svg_preview.h"
 #include "shell/batch_run.h"
+#include "shell/output_file.h"
 #include "shell/output_naming.h"
 #include "shell/user_folders.h"
 #include "stop_signal.h"
@@ -71,33 +71,40 @@ void TerminalHost::FileDetail(const std::string& why) {
   DrawStatusLine();
 }
 
-trim::TrimObserver* TerminalHost::FileObserver(const std::string&, const std::string& dst) {
-  why_.clear();
-  preview_.clear();
-  if (!reports_.previewDir.empty()) {
-    std::string name = shell::FileNamePart(dst);
-    size_t dot = name.rfind('.');
-    preview_ = shell::MakeUniqueFileName(reports_.previewDir + name.substr(0, dot) + ".svg");
-    observer_ = std::make_unique<preview::SvgPreview>(preview_);
-  } else if (reports_.dryRun || reports_.json) {
-    observer_ = std::make_unique<preview::SummaryObserver>();
-  } else {
-    observer_.reset();
-  }
-  return observer_.get();
-}
-
-const preview::TrimSummary* TerminalHost::Summary() const {
-  if (auto* svg = dynamic_cast<const preview::SvgPreview*>(observer_.get())) return &svg->summary();
-  if (auto* sum = dynamic_cast<const preview::SummaryObserver*>(observer_.get())) return &sum->summary();
+std::unique_ptr<trim::TrimObserver> TerminalHost::WorkerObserver(const std::string&) {
+  // The picture is drawn under a temporary name: its own name follows the
+  // output's, which is settled only after the trim.
+  if (!reports_.previewDir.empty())
+    return std::make_unique<preview::SvgPreview>(shell::TempOutputName(reports_.previewDir + "preview.svg"));
+  if (reports_.dryRun || reports_.json) return std::make_unique<preview::SummaryObserver>();
   return nullptr;
 }
 
+trim::TrimObserver* TerminalHost::FileObserver(const std::string& src, const std::string&) {
+  observer_ = WorkerObserver(src);
+  return observer_.get();
+}
+
 void TerminalHost::FileFinished(const std::string& src, const std::string& dst, const shell::JString& result) {
+  JobFinished(src, dst, result, observer_.get());
+  observer_.reset();
+}
+
+std::string TerminalHost::PlacePicture(preview::SvgPreview& svg, const std::string& dst) {
+  if (!svg.finished() || !svg.ok()) return "";
+  std::string name = shell::FileNamePart(dst);
+  std::string wanted = reports_.previewDir + name.substr(0, name.rfind('.')) + ".svg";
+  platform::IoErr err = platform::IoErr::kNone;
+  return shell::PlaceOutput(svg.path(), shell::MakeUniqueFileName(wanted), wanted, &err);
+}
+
+void TerminalHost::JobFinished(const std::string& src, const std::string& dst, const shell::JString& result,
+                               trim::TrimObserver* observer) {
   const bool done = result == shell::kConverted;
-  const preview::TrimSummary* s = done ? Summary() : nullptr;
-  auto* svg = dynamic_cast<const preview::SvgPreview*>(observer_.get());
-  const bool picture = svg && svg->finished() && svg->ok();
+  auto* svg = dynamic_cast<preview::SvgPreview*>(observer);
+  auto* sum = dynamic_cast<const preview::SummaryObserver*>(observer);
+  const preview::TrimSummary* s = !done ? nullptr : svg ? &svg->summary() : sum ? &sum->summary() : nullptr;
+  const std::string picture = svg ? PlacePicture(*svg, dst) : "";
   if (reports_.json) {
     std::string j = "{\"file\":" + JsonString(src) + ",\"output\":" + JsonString(dst) + ",\"result\":\"" +
                     (done ? "converted" : "failed") + "\",\"dry_run\":" + (reports_.dryRun ? "true" : "false");
@@ -105,7 +112,7 @@ void TerminalHost::FileFinished(const std::string& src, const std::string& dst, 
       j += ",\"read\":" + s->read.Json() + ",\"exploded\":" + s->exploded.Json() + ",\"kept\":" + s->kept.Json() +
            ",\"deleted\":" + s->deleted.Json() + ",\"images\":{\"kept\":" + std::to_string(s->imagesKept) +
            ",\"dropped\":" + std::to_string(s->imagesDropped) + "}";
-    if (picture) j += ",\"preview\":" + JsonString(preview_);
+    if (!picture.empty()) j += ",\"preview\":" + JsonString(picture);
     j += ",\"why\":" + (why_.empty() ? std::string("null") : JsonString(why_)) + "}\n";
     Out(j);
   } else if (s && reports_.dryRun) {
@@ -116,8 +123,7 @@ void TerminalHost::FileFinished(const std::string& src, const std::string& dst, 
         "\n");
     DrawStatusLine();
   }
-  observer_.reset();
-  (void)picture;
+  why_.clear();
 }
 
 void TerminalHost::ClearStatusLine() {

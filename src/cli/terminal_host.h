@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "preview/svg_preview.h"
 #include "preview/trim_summary.h"
 #include "shell/batch_host.h"
 #include "shell/settings_file.h"
@@ -47,18 +48,22 @@ class TerminalHost : public shell::BatchHost {
   trim::TrimObserver* FileObserver(const std::string& src, const std::string& dst) override;
   bool WritesOutputs() const override { return !reports_.dryRun; }
   void FileFinished(const std::string& src, const std::string& dst, const shell::JString& result) override;
+  std::unique_ptr<trim::TrimObserver> WorkerObserver(const std::string& src) override;
+  void JobFinished(const std::string& src, const std::string& dst, const shell::JString& result,
+                   trim::TrimObserver* observer) override;
 
  private:
   void ClearStatusLine();
   void DrawStatusLine();
 
-  const preview::TrimSummary* Summary() const;
+  // Names the picture after the output, once the output's name is settled.
+  std::string PlacePicture(preview::SvgPreview& svg, const std::string& dst);
 
   shell::DatSettings s_;
   Progress progress_;
   Reports reports_;
   std::unique_ptr<trim::TrimObserver> observer_;  // of the file in progress
-  std::string why_, preview_;                     // of the file in progress
+  std::string why_;                               // of the file in progress
   std::string status_;  // what the status line shows now, UTF-8
 };
 

@@ -21,6 +21,7 @@ class SvgPreview : public trim::TrimObserver {
   ~SvgPreview() override;
   bool ok() const { return !failed_ && (file_ != nullptr || finished_); }
   bool finished() const { return finished_; }
+  const std::string& path() const { return path_; }
 
   void Read(const jww::TJwwData& d) override { summary_.Read(d); }
   void Exploded(const jww::TJwwData& d, const trim::Frame& fr) override;

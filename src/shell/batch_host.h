@@ -4,6 +4,7 @@
 // command line and the tests each provide one.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "jww/jwwtype.h"
@@ -53,6 +54,19 @@ class BatchHost {
   // have had) and its result word.
   virtual void FileFinished(const std::string& src, const std::string& dst, const JString& result) {
     (void)src, (void)dst, (void)result;
+  }
+
+  // Runs that convert several files at once ask for each file's observer on
+  // the worker thread that converts it, so it may read the host but never
+  // change it; the run owns it and hands it back with JobFinished.
+  virtual std::unique_ptr<trim::TrimObserver> WorkerObserver(const std::string& src) {
+    (void)src;
+    return nullptr;
+  }
+  virtual void JobFinished(const std::string& src, const std::string& dst, const JString& result,
+                           trim::TrimObserver* observer) {
+    (void)observer;
+    FileFinished(src, dst, result);
   }
 };
 

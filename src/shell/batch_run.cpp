@@ -4,6 +4,7 @@
 #include <set>
 
 #include "jww/jww_strings.h"
+#include "shell/batch_steps.h"
 #include "shell/debris.h"
 #include "shell/failure_reason.h"
 #include "shell/output_file.h"
@@ -15,14 +16,6 @@ using jww::FromUtf8;
 using jww::ToUtf8;
 
 namespace {
-
-// The destination folder of a run (with a trailing delimiter), or the
-// source's own folder; unsettled when the run must not start.
-struct Destination {
-  bool settled = false;
-  bool sameFolder = false;
-  std::string folder;
-};
 
 Destination UserFolderDestination(const std::string& folder, const char16_t* what, BatchHost& host) {
   if (folder.empty()) {
@@ -57,69 +50,127 @@ void JwwDataFree(jww::TJwwData& doc) {
   doc.BindImageInit();
 }
 
-JString RunProc1(jww::TJwwData& doc, const std::string& src, const std::string& dst,
-                 const trim::StatusFn& status, FileOutcome* outcome, const std::string& wanted,
-                 const ConvOptions& options) {
+Conversion ConvertFile(jww::TJwwData& doc, const std::string& src, const std::string& dst,
+                       const trim::StatusFn& status, const ConvOptions& options) {
+  Conversion c;
+  if (LowerExt(src) != ".jww") return c;
+  if (!jww::TJwwData::FileCheck(src)) {
+    c.why = SourceRefusal(src);
+    if (c.why.empty()) c.why = "not a JWW drawing this program reads";
+    JwwDataFree(doc);
+    return c;
+  }
+  // A damaged file is still converted with what was read.
+  doc.ExtractImages = options.write;
+  c.whole = doc.FileIn(src);
+  c.readError = doc.ReadError;
+  try {
+    // A drawing without its blocks is not the drawing: a refused or failed
+    // explosion fails the file.
+    std::string why;
+    if (!trim::FileConv(doc, status, &why, options.observer)) {
+      c.why = why.empty() ? "the block explosion failed" : why;
+    } else if (options.write) {
+      doc.SetFileOutOption(doc.MojiEncode ? 32 : 0);
+      // Written under a temporary name (FileOut removes it when it fails);
+      // it gets its own name when its turn comes.
+      std::string tmp = TempOutputName(dst);
+      if (doc.FileOut(tmp, doc.Enthd.jwVer)) c.tmp = tmp;
+      else c.why = WriteFailure(doc.FileOutError);
+    } else {
+      c.dryRun = true;
+    }
+  } catch (const std::exception& e) {
+    // One drawing that cannot be trimmed must not end the whole batch.
+    c.why = std::string("trimming failed: ") + e.what();
+  }
+  doc.ExtractImages = true;
+  JwwDataFree(doc);
+  return c;
+}
+
+JString SettleFile(const std::string& src, const std::string& dst, const std::string& wanted, Conversion& c,
+                   OutputNames* names, FileOutcome* outcome) {
   FileOutcome o;
   bool written = false;
   if (LowerExt(src) != ".jww") {
     o.why = "not a .jww file";
-  } else {
-    if (dst.empty()) {
-      o.why = "every branch number of the output's name is taken";
-    } else if (!jww::TJwwData::FileCheck(src)) {
-      o.why = SourceRefusal(src);
-      if (o.why.empty()) o.why = "not a JWW drawing this program reads";
-    } else {
-      // A damaged file is still converted with what was read.
-      doc.ExtractImages = options.write;
-      bool whole = doc.FileIn(src);
-      try {
-        // A drawing without its blocks is not the drawing: a refused or
-        // failed explosion fails the file.
-        std::string why;
-        if (!trim::FileConv(doc, status, &why, options.observer)) {
-          o.why = why.empty() ? "the block explosion failed" : why;
-        } else if (options.write) {
-          doc.SetFileOutOption(doc.MojiEncode ? 32 : 0);
-          // Written under a temporary name (FileOut removes it when it
-          // fails), then named without replacing anything.
-          std::string tmp = TempOutputName(dst);
-          platform::IoErr err = platform::IoErr::kNone;
-          if (doc.FileOut(tmp, doc.Enthd.jwVer)) o.written = PlaceOutput(tmp, dst, wanted.empty() ? dst : wanted, &err);
-          else err = doc.FileOutError;
-          written = !o.written.empty();
-          if (!written) o.why = WriteFailure(err);
-        } else {
-          written = true;  // a dry run stops before the writing
-        }
-      } catch (const std::exception& e) {
-        // One drawing that cannot be trimmed must not end the whole batch.
-        o.why = std::string("trimming failed: ") + e.what();
-      }
-      doc.ExtractImages = true;
-      if (written && !whole) {
-        o.salvaged = true;
-        o.why = "the source is damaged (" + (doc.ReadError.empty() ? std::string("its read stopped early") : doc.ReadError) +
-                "); only what was read is saved";
-      }
-    }
-    JwwDataFree(doc);
+  } else if (dst.empty()) {
+    o.why = "every branch number of the output's name is taken";
+  } else if (!c.why.empty()) {
+    o.why = c.why;
+  } else if (c.dryRun) {
+    written = true;  // a dry run stops before the writing
+  } else if (!c.tmp.empty()) {
+    // Named without replacing anything.
+    platform::IoErr err = platform::IoErr::kNone;
+    o.written = PlaceOutput(c.tmp, dst, wanted.empty() ? dst : wanted, &err, names);
+    c.tmp.clear();
+    written = !o.written.empty();
+    if (!written) o.why = WriteFailure(err);
+  }
+  if (!c.tmp.empty()) platform::Fs().DeleteFile(c.tmp);  // no name for it
+  c.tmp.clear();
+  if (written && !c.whole) {
+    o.salvaged = true;
+    o.why = "the source is damaged (" + (c.readError.empty() ? std::string("its read stopped early") : c.readError) +
+            "); only what was read is saved";
   }
   if (outcome) *outcome = o;
   return written ? kConverted : kFailed;
 }
 
-RunSummary RunProc(jww::TJwwData& doc, const std::vector<std::string>& FList, BatchHost& host) {
-  RunSummary sum;
-  if (FList.empty()) return sum;
-  Destination dest = ResolveDestination(host);
-  if (!dest.settled) return sum;
-  sum.started = true;
+JString RunProc1(jww::TJwwData& doc, const std::string& src, const std::string& dst,
+                 const trim::StatusFn& status, FileOutcome* outcome, const std::string& wanted,
+                 const ConvOptions& options) {
+  Conversion c;
+  if (!dst.empty()) c = ConvertFile(doc, src, dst, status, options);
+  else if (LowerExt(src) == ".jww") JwwDataFree(doc);
+  return SettleFile(src, dst, wanted, c, nullptr, outcome);
+}
+
+void LogFile(BatchHost& host, const std::string& dst, const JString& result, const FileOutcome& o, RunSummary& sum) {
+  // The arrow names the file actually written, settled only now.
+  const std::string final = o.written.empty() ? dst : o.written;
+  host.LogAdd(u"→ " + FromUtf8(final));
+  host.LogAdd(u"\u3000…… " + result);
+  if (result == kConverted) ++sum.converted;
+  else ++sum.failed;
+  if (o.salvaged) {
+    ++sum.salvaged;
+    host.LogAdd(kSalvaged);
+  }
+  if (!o.why.empty()) host.FileDetail(o.why);
+}
+
+std::string RunStart::Wanted(const std::string& src) {
+  std::string wanted = dest.sameFolder ? src : dest.folder + FileNamePart(src);
+  if (cleaned.insert(FolderPart(wanted)).second) RemoveStaleTempOutputs(FolderPart(wanted));
+  return wanted;
+}
+
+RunStart StartRun(const std::vector<std::string>& FList, BatchHost& host) {
+  RunStart r;
+  if (FList.empty()) return r;
+  r.dest = ResolveDestination(host);
+  if (!r.dest.settled) return r;
+  r.started = true;
   host.SaveSettings();
   host.LogClear();
+  return r;
+}
+
+void EndRun(BatchHost& host) {
+  host.SetStatus(u"");
+  host.ShowLogPage();
+}
+
+RunSummary RunProc(jww::TJwwData& doc, const std::vector<std::string>& FList, BatchHost& host) {
+  RunSummary sum;
+  RunStart run = StartRun(FList, host);
+  if (!run.started) return sum;
+  sum.started = true;
   auto status = [&host](const JString& s) { host.SetStatus(s); };
-  std::set<std::string> cleaned;  // destination folders cleared of stale temporary outputs
   for (size_t i = 0; i < FList.size(); ++i) {
     if (host.EscapeDown()) {
       host.LogAdd(kEscStop);
@@ -127,30 +178,20 @@ RunSummary RunProc(jww::TJwwData& doc, const std::vector<std::string>& FList, Ba
       break;
     }
     const std::string& src = FList[i];
-    std::string wanted = dest.sameFolder ? src : dest.folder + FileNamePart(src);
-    if (cleaned.insert(FolderPart(wanted)).second) RemoveStaleTempOutputs(FolderPart(wanted));
-    std::string dst = MakeUniqueFileName(wanted);
+    const std::string wanted = run.Wanted(src);
+    const std::string dst = run.names.Unique(wanted);
     JString usrc = FromUtf8(src);
     host.LogAdd(usrc);
     host.SetStatus(kSaving + usrc + u" → " + FromUtf8(dst));
-    FileOutcome o;
     ConvOptions options{host.FileObserver(src, dst), host.WritesOutputs()};
-    JString result = RunProc1(doc, src, dst, status, &o, wanted, options);
-    // The arrow names the file actually written, settled only now.
-    const std::string final = o.written.empty() ? dst : o.written;
-    host.LogAdd(u"→ " + FromUtf8(final));
-    host.LogAdd(u"\u3000…… " + result);
-    if (result == kConverted) ++sum.converted;
-    else ++sum.failed;
-    if (o.salvaged) {
-      ++sum.salvaged;
-      host.LogAdd(kSalvaged);
-    }
-    if (!o.why.empty()) host.FileDetail(o.why);
-    host.FileFinished(src, final, result);
+    Conversion c;
+    if (!dst.empty()) c = ConvertFile(doc, src, dst, status, options);
+    FileOutcome o;
+    JString result = SettleFile(src, dst, wanted, c, &run.names, &o);
+    LogFile(host, dst, result, o, sum);
+    host.FileFinished(src, o.written.empty() ? dst : o.written, result);
   }
-  host.SetStatus(u"");
-  host.ShowLogPage();
+  EndRun(host);
   return sum;
 }
 

@@ -27,8 +27,10 @@ unsigned long RunFolderPid(const std::string& name) {
 void RemoveRunFolder(const std::string& runFolder) {
   platform::FileSystem& fs = platform::Fs();
   std::string base = AddPathDelim(runFolder);
-  for (const auto& e : fs.ListFolder(base))
+  for (const auto& e : fs.ListFolder(base)) {
     if (!e.folder) fs.DeleteFile(base + e.name);
+    else if (e.name.starts_with("job")) RemoveRunFolder(base + e.name);  // a worker's images
+  }
   RemoveTempFolderIfEmpty(runFolder);
 }
 

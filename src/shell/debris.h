@@ -13,7 +13,7 @@ void RemoveDeadRunFolders(const std::string& tempFolder);
 // Younger ones may belong to a run still writing, here or on another machine
 // sharing the folder.
 void RemoveStaleTempOutputs(const std::string& folder);
-// Removes a run folder with the files in it.
+// Removes a run folder with the files in it and its workers' folders.
 void RemoveRunFolder(const std::string& runFolder);
 
 }  // namespace shell

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "shell/output_naming.h"
 
 namespace shell {
 
@@ -17,8 +18,8 @@ bool IsTempOutputName(const std::string& name);
 // Gives the written temporary file the name dst or, when another program
 // took that name meanwhile, the next free branch number of the name wanted.
 // Returns the name given, or "" (and *err) when none could be; the temporary
-// file is then removed.
+// file is then removed. With `names`, the run's names are asked and told.
 std::string PlaceOutput(const std::string& tmp, const std::string& dst, const std::string& wanted,
-                        platform::IoErr* err);
+                        platform::IoErr* err, OutputNames* names = nullptr);
 
 }  // namespace shell

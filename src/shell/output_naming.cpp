@@ -40,13 +40,59 @@ std::string LowerExt(const std::string& path) {
   return ext;
 }
 
+namespace {
+
+constexpr int kLastBranch = 99999;
+
+std::string BaseOf(const std::string& path, const std::string& ext) {
+  return ext.empty() ? path : path.substr(0, path.size() - ext.size());
+}
+
+std::string Branch(const std::string& base, int n, const std::string& ext) {
+  return base + "~" + std::to_string(n) + ext;
+}
+
+}  // namespace
+
 std::string MakeUniqueFileName(const std::string& path) {
   if (!Taken(path)) return path;
   std::string ext = LowerExt(path);
-  std::string base = ext.empty() ? path : path.substr(0, path.size() - ext.size());
-  for (int n = 1; n <= 99999; ++n) {
-    std::string candidate = base + "~" + std::to_string(n) + ext;
+  std::string base = BaseOf(path, ext);
+  for (int n = 1; n <= kLastBranch; ++n) {
+    std::string candidate = Branch(base, n, ext);
     if (!Taken(candidate)) return candidate;
+  }
+  return "";
+}
+
+OutputNames::Folder& OutputNames::FolderOf(const std::string& folder) {
+  auto [it, added] = folders_.try_emplace(folder);
+  if (added)
+    for (auto& e : platform::Fs().ListFolder(folder.empty() ? std::string(".") + platform::kDelim : folder))
+      it->second.names.insert(std::move(e.name));
+  return it->second;
+}
+
+// Free when neither the folder's names nor the disk know it.
+bool OutputNames::Free(const std::string& path) {
+  Folder& f = FolderOf(FolderPart(path));
+  const std::string name = FileNamePart(path);
+  if (f.names.contains(name)) return false;
+  if (!Taken(path)) return true;
+  f.names.insert(name);
+  return false;
+}
+
+void OutputNames::Take(const std::string& path) { FolderOf(FolderPart(path)).names.insert(FileNamePart(path)); }
+
+std::string OutputNames::Unique(const std::string& path) {
+  if (Free(path)) return path;
+  std::string ext = LowerExt(path);
+  std::string base = BaseOf(path, ext);
+  int& n = lowest_.try_emplace(path, 1).first->second;
+  for (; n <= kLastBranch; ++n) {
+    std::string candidate = Branch(base, n, ext);
+    if (Free(candidate)) return candidate;
   }
   return "";
 }

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace shell {
 
@@ -19,5 +21,29 @@ std::string FolderPart(const std::string& path);
 // The path itself when no file has it, else the first free "base~n.ext"
 // (n = 1 to 99999); "" when all of those are taken.
 std::string MakeUniqueFileName(const std::string& path);
+
+// The same rule over a whole run, without probing every lower branch number
+// on the disk again for each file: a folder's names are read once, the
+// names the run gives or finds taken are noted, and each name chosen is
+// still confirmed free on the disk. A file that another program removes
+// during the run leaves its number unused until the next run.
+class OutputNames {
+ public:
+  // As MakeUniqueFileName.
+  std::string Unique(const std::string& path);
+  // The name is taken now: written by this run, or found taken on the disk.
+  void Take(const std::string& path);
+
+ private:
+  struct Folder {
+    std::unordered_set<std::string> names;
+  };
+  Folder& FolderOf(const std::string& folder);
+  bool Free(const std::string& path);
+
+  std::unordered_map<std::string, Folder> folders_;
+  // By wanted path: every branch number below this one is known taken.
+  std::unordered_map<std::string, int> lowest_;
+};
 
 }  // namespace shell

@@ -9,9 +9,11 @@
 #endif
 
 #include <filesystem>
+#include <map>
 
 #include "cli_run.h"
 #include "drawings.h"
+#include "sample_drawing.h"
 #include "test_util.h"
 
 namespace fs = std::filesystem;
@@ -125,6 +127,59 @@ TEST(ConvertCli, WhySaysWhy) {
   // Without --why the log keeps its two words only.
   CliRun quiet = Cli("convert --dest " + dir.file("out") + " " + dir.file("other.jww"));
   EXPECT_FALSE(Has(quiet.out, "not a JWW file")) << quiet.out;
+}
+
+// Several files at once give what one after the other gives: names, bytes,
+// log and exit status, for a list with repeated names (one of them already
+// taken in the destination), a damaged drawing, a file of another format,
+// a text file and drawings with images.
+TEST(ConvertCli, ParallelRunGivesWhatTheSequentialRunGives) {
+  testutil::TempDir dir;
+  const auto sample = fixture::SampleDrawing(700, false, true).b;
+  auto cut = sample;
+  cut.resize(cut.size() / 2);
+  std::vector<std::string> list;
+  auto add = [&](const std::string& name, const std::vector<uint8_t>& bytes) {
+    fs::create_directories(fs::path(dir.file(name)).parent_path());
+    testutil::WriteFile(dir.file(name), bytes);
+    list.push_back(dir.file(name));
+  };
+  add("a/plan.jww", sample);
+  add("b/plan.jww", testutil::PointsDrawing({{0, 0}, {9000, 0}}));
+  add("a/cut.jww", cut);
+  add("a/other.jww", {'%', 'P', 'D', 'F', '-', '1', '.', '4'});
+  add("a/notes.txt", {'h', 'i'});
+  add("c/plan.jww", fixture::SampleDrawing(600, true).b);
+  add("c/taken.jww", testutil::ManyPointsDrawing(30000));
+  add("b/taken.jww", sample);
+  list.push_back(dir.file("a/plan.jww"));
+  std::string files;
+  for (const std::string& f : list) files += " " + f;
+
+  std::map<std::string, std::vector<uint8_t>> outputs[2];
+  std::string logs[2];
+  int status[2];
+  const char* jobs[2] = {"1", "4"};
+  for (int k = 0; k < 2; ++k) {
+    const std::string out = dir.file(std::string("out") + jobs[k]);
+    fs::create_directories(out);
+    testutil::WriteFile(out + testutil::kDelim + "taken.jww", {'x'});
+    CliRun r = Cli(std::string("convert -j ") + jobs[k] + " --dest " + out + files);
+    status[k] = r.status;
+    logs[k] = r.out;
+    for (size_t p; (p = logs[k].find(out)) != std::string::npos;) logs[k].replace(p, out.size(), "OUT");
+    for (const auto& e : fs::directory_iterator(out))
+      outputs[k][e.path().filename().string()] = testutil::ReadFile(e.path().string());
+  }
+  EXPECT_EQ(status[0], 1);
+  EXPECT_EQ(status[1], status[0]);
+  EXPECT_EQ(logs[1], logs[0]);
+  EXPECT_TRUE(outputs[1] == outputs[0]);
+  for (const char* name : {"plan.jww", "plan~1.jww", "plan~2.jww", "plan~3.jww", "cut.jww", "taken~1.jww",
+                           "taken~2.jww"})
+    EXPECT_TRUE(outputs[1].count(name)) << name << "\n" << logs[1];
+  EXPECT_EQ(outputs[1].size(), 8u) << logs[1];  // and taken.jww as it was
+  EXPECT_TRUE(Has(logs[1], "OUT" + std::string(1, testutil::kDelim) + "other.jww\n　…… 変換失敗")) << logs[1];
 }
 
 TEST(ConvertCli, CtrlCStopsAfterTheFileInProgress) {

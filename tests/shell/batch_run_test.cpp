@@ -30,6 +30,26 @@ TEST(OutputNaming, BranchNumbers) {
   EXPECT_EQ(shell::MakeUniqueFileName(p("a.b.jww")), p("a.b~1.jww"));
 }
 
+// The run's names: the folder read once, names given by the run noted, and
+// a name another program took after the folder was read found on the disk.
+TEST(OutputNaming, ARunsNamesFollowTheSameRule) {
+  testutil::TempDir dir;
+  auto p = [&](const char* n) { return dir.file(n); };
+  testutil::WriteFile(p("plan.jww"), {1});
+  shell::OutputNames names;
+  EXPECT_EQ(names.Unique(p("plan.jww")), p("plan~1.jww"));
+  EXPECT_EQ(names.Unique(p("plan.jww")), p("plan~1.jww"));  // nothing written under it yet
+  names.Take(p("plan~1.jww"));
+  testutil::WriteFile(p("plan~2.jww"), {1});  // another program, after the folder was read
+  EXPECT_EQ(names.Unique(p("plan.jww")), p("plan~3.jww"));
+  EXPECT_EQ(names.Unique(p("free.jww")), p("free.jww"));
+  EXPECT_EQ(names.Unique(p("plan~1.jww")), p("plan~1~1.jww"));
+  // The same answers as the name-by-name search of the disk.
+  testutil::WriteFile(p("plan~1.jww"), {1});
+  testutil::WriteFile(p("plan~3.jww"), {1});
+  EXPECT_EQ(names.Unique(p("plan.jww")), shell::MakeUniqueFileName(p("plan.jww")));
+}
+
 TEST(OutputNaming, PathHelpers) {
   EXPECT_EQ(shell::LowerExt("/x.y/PLAN.JwW"), ".jww");
   EXPECT_EQ(shell::LowerExt("/x.y/plan"), "");

@@ -1,0 +1,62 @@
+// The steps of a batch run, shared by the run that converts one file at a
+// time and the one that converts several at once: settling the destination,
+// converting a file up to a temporary output, and naming and logging it when
+// its turn in the list comes.
+#pragma once
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "shell/batch_host.h"
+#include "shell/batch_run.h"
+#include "shell/output_naming.h"
+
+namespace shell {
+
+// The destination folder of a run (with a trailing delimiter), or the
+// source's own folder; unsettled when the run must not start.
+struct Destination {
+  bool settled = false;
+  bool sameFolder = false;
+  std::string folder;
+};
+
+// A run whose destination is settled, its settings saved and its log cleared.
+struct RunStart {
+  bool started = false;
+  Destination dest;
+  OutputNames names;
+  std::set<std::string> cleaned;  // destination folders cleared of stale temporary outputs
+
+  // The output name a source asks for (first clearing stale temporary
+  // outputs from its folder, once a run).
+  std::string Wanted(const std::string& src);
+};
+
+RunStart StartRun(const std::vector<std::string>& FList, BatchHost& host);
+void EndRun(BatchHost& host);
+
+// What converting one source came to, before its output is named.
+struct Conversion {
+  std::string why;     // why it failed before an output was written
+  std::string tmp;     // the output, written under a temporary name
+  bool dryRun = false; // converted, with nothing written on purpose
+  bool whole = true;   // the source was read to its end
+  std::string readError;
+};
+
+// Checks, reads, trims and writes the source under a temporary name in
+// dst's folder; empties the document afterwards. Never throws for a bad
+// drawing.
+Conversion ConvertFile(jww::TJwwData& doc, const std::string& src, const std::string& dst,
+                       const trim::StatusFn& status, const ConvOptions& options);
+// Gives the converted output its name (dst, or the next free branch number
+// of wanted when another program took dst meanwhile) and returns the result
+// word; a temporary output that gets no name is removed.
+JString SettleFile(const std::string& src, const std::string& dst, const std::string& wanted, Conversion& c,
+                   OutputNames* names, FileOutcome* outcome);
+// The arrow line, the result word and the salvage line, counted in sum.
+void LogFile(BatchHost& host, const std::string& dst, const JString& result, const FileOutcome& o, RunSummary& sum);
+
+}  // namespace shell

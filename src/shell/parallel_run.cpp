@@ -1,0 +1,214 @@
+#include "shell/parallel_run.h"
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+#include "jww/jww_strings.h"
+#include "platform/file_system.h"
+#include "shell/batch_steps.h"
+#include "shell/debris.h"
+#include "shell/private_folder.h"
+
+namespace shell {
+
+using jww::FromUtf8;
+
+namespace {
+
+// One file's conversion, done ahead of its turn.
+struct Slot {
+  bool done = false;
+  Conversion c;
+  std::unique_ptr<trim::TrimObserver> observer;
+};
+
+class Jobs {
+ public:
+  Jobs(const std::vector<std::string>& files, const std::vector<std::string>& wanted, BatchHost& host, int jobs)
+      : files_(files), wanted_(wanted), host_(host), jobs_(static_cast<size_t>(jobs)), slots_(files.size()),
+        write_(host.WritesOutputs()) {
+    // Enough conversions ahead to keep every worker busy while the files in
+    // turn are named; each one ahead holds only a temporary output.
+    granted_ = std::min(files_.size(), 2 * jobs_);
+  }
+
+  void Worker(const std::string& imageFolder) {
+    jww::TJwwData doc;
+    doc.BindImageFolder = imageFolder;
+    for (;;) {
+      size_t i;
+      {
+        std::unique_lock lock(m_);
+        cv_.wait(lock, [&] { return next_ < granted_ || stopping_ || next_ >= files_.size(); });
+        if (next_ >= granted_) return;
+        i = next_++;
+      }
+      Slot s = Convert(doc, i);
+      {
+        std::lock_guard lock(m_);
+        s.done = true;
+        slots_[i] = std::move(s);
+      }
+      cv_.notify_all();
+    }
+  }
+
+  // The main thread's side: file i's turn has come. False when the run stops
+  // before it.
+  bool StopsBefore(size_t i) {
+    std::lock_guard lock(m_);
+    if (!stopping_) {
+      std::lock_guard host(hostM_);
+      if (host_.EscapeDown()) {
+        stopping_ = true;
+        granted_ = next_;  // the files in progress finish; no more start
+      }
+    }
+    if (stopping_) cv_.notify_all();
+    return stopping_ && i >= next_;
+  }
+
+  Slot Await(size_t i) {
+    std::unique_lock lock(m_);
+    cv_.wait(lock, [&] { return slots_[i].done; });
+    return std::move(slots_[i]);
+  }
+
+  void Advance(size_t i) {
+    {
+      std::lock_guard lock(m_);
+      turn_ = i + 1;
+      if (!stopping_) granted_ = std::min(files_.size(), i + 1 + 2 * jobs_);
+    }
+    cv_.notify_all();
+  }
+
+  void Finish() {
+    {
+      std::lock_guard lock(m_);
+      stopping_ = true;
+      granted_ = next_;
+    }
+    cv_.notify_all();
+  }
+
+  // Temporary outputs of files that never got their turn.
+  void DropUnnamed() {
+    for (Slot& s : slots_)
+      if (s.done && !s.c.tmp.empty()) platform::Fs().DeleteFile(s.c.tmp);
+  }
+
+  std::mutex& HostMutex() { return hostM_; }
+
+ private:
+  Slot Convert(jww::TJwwData& doc, size_t i) {
+    Slot s;
+    const std::string& src = files_[i];
+    try {
+      s.observer = host_.WorkerObserver(src);
+      auto status = [this, i](const JString& text) {
+        if (turn_.load() != i) return;
+        std::lock_guard host(hostM_);
+        host_.SetStatus(text);
+      };
+      s.c = ConvertFile(doc, src, wanted_[i], status, ConvOptions{s.observer.get(), write_});
+    } catch (const std::exception& e) {
+      s.c = Conversion{};
+      s.c.why = std::string("trimming failed: ") + e.what();
+    }
+    return s;
+  }
+
+  const std::vector<std::string>& files_;
+  const std::vector<std::string>& wanted_;
+  BatchHost& host_;
+  const size_t jobs_;
+  std::vector<Slot> slots_;
+  const bool write_;
+  std::mutex m_, hostM_;
+  std::condition_variable cv_;
+  size_t next_ = 0, granted_ = 0;
+  bool stopping_ = false;
+  std::atomic<size_t> turn_{0};
+};
+
+// The workers' image folders inside the run's own, removed when the run ends.
+class WorkerFolders {
+ public:
+  WorkerFolders(const std::string& imageFolder, int jobs) {
+    for (int k = 0; k < jobs; ++k) {
+      std::string f = AddPathDelim(imageFolder) + "job" + std::to_string(k);
+      MakePrivateFolder(f);
+      folders_.push_back(AddPathDelim(f));
+    }
+  }
+  ~WorkerFolders() {
+    for (const std::string& f : folders_) RemoveRunFolder(f);
+  }
+  const std::string& operator[](size_t k) const { return folders_[k]; }
+
+ private:
+  std::vector<std::string> folders_;
+};
+
+}  // namespace
+
+RunSummary RunProcJobs(const std::vector<std::string>& FList, BatchHost& host, int jobs,
+                       const std::string& imageFolder) {
+  RunSummary sum;
+  RunStart run = StartRun(FList, host);
+  if (!run.started) return sum;
+  sum.started = true;
+  // The wanted names first, in list order: their folders are cleared of
+  // stale temporary outputs before any worker writes into them.
+  std::vector<std::string> wanted;
+  wanted.reserve(FList.size());
+  for (const std::string& src : FList) wanted.push_back(run.Wanted(src));
+
+  jobs = std::clamp<int>(jobs, 1, static_cast<int>(std::max<size_t>(1, FList.size())));
+  WorkerFolders folders(imageFolder, jobs);
+  Jobs work(FList, wanted, host, jobs);
+  std::vector<std::thread> workers;
+  for (int k = 0; k < jobs; ++k)
+    workers.emplace_back([&work, &folders, k] { work.Worker(folders[static_cast<size_t>(k)]); });
+
+  for (size_t i = 0; i < FList.size(); ++i) {
+    if (work.StopsBefore(i)) {
+      std::lock_guard lock(work.HostMutex());
+      host.LogAdd(kEscStop);
+      sum.stopped = true;
+      break;
+    }
+    const std::string& src = FList[i];
+    const std::string dst = run.names.Unique(wanted[i]);
+    const JString usrc = FromUtf8(src);
+    {
+      std::lock_guard lock(work.HostMutex());
+      host.LogAdd(usrc);
+      host.SetStatus(kSaving + usrc + u" → " + FromUtf8(dst));
+    }
+    Slot s = work.Await(i);
+    FileOutcome o;
+    JString result = SettleFile(src, dst, wanted[i], s.c, &run.names, &o);
+    {
+      std::lock_guard lock(work.HostMutex());
+      LogFile(host, dst, result, o, sum);
+      host.JobFinished(src, o.written.empty() ? dst : o.written, result, s.observer.get());
+    }
+    s.observer.reset();
+    work.Advance(i);
+  }
+  work.Finish();
+  for (std::thread& t : workers) t.join();
+  work.DropUnnamed();
+  EndRun(host);
+  return sum;
+}
+
+}  // namespace shell
