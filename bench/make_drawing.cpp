@@ -15,6 +15,9 @@ namespace {
 void Usage() {
   std::cerr
       << "usage: make_drawing --out FILE [options]\n"
+         "       make_drawing --batch N --out FOLDER [--seed N]\n"
+         "  --batch N        N drawings of everyday size (about 20 to 300 KB, with blocks,\n"
+         "                   versions 600 and 700, an image in every tenth) into FOLDER\n"
          "  --version N      file version, 220..700 (default 600)\n"
          "  --elements N     top-level plain elements (default 10000; k and M suffixes allowed)\n"
          "  --insertions N   top-level block insertions of nested definitions (default 0)\n"
@@ -45,12 +48,44 @@ int64_t ParseCount(const std::string& s) {
   return std::stoll(digits) * mult;
 }
 
+// A folder of everyday drawings: sizes, blocks and versions vary from file to
+// file, the same folder for the same seed.
+int WriteBatch(int64_t n, const std::string& folder, uint64_t seed) {
+  int64_t bytes = 0, elements = 0;
+  for (int64_t k = 0; k < n; ++k) {
+    uint64_t h = (seed + static_cast<uint64_t>(k)) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+    synth::Options o;
+    o.seed = seed * 100003 + static_cast<uint64_t>(k);
+    o.version = (h & 1) ? 700 : 600;
+    o.elements = 150 + static_cast<int64_t>((h >> 8) % 2600);
+    o.insertions = 2 + static_cast<int64_t>((h >> 24) % 30);
+    o.images = (k % 10 == 9) ? 1 : 0;
+    char name[32];
+    std::snprintf(name, sizeof name, "d%05lld.jww", static_cast<long long>(k + 1));
+    const std::string path = (std::filesystem::path(folder) / name).string();
+    synth::Stats st;
+    std::string err;
+    if (!synth::WriteFile(o, path, st, err)) {
+      std::cerr << "make_drawing: " << err << "\n";
+      return 1;
+    }
+    std::error_code ec;
+    bytes += static_cast<int64_t>(std::filesystem::file_size(path, ec));
+    elements += st.rows - st.byKind[7] + st.placed;
+  }
+  std::printf("make_drawing: %s files=%lld elements=%lld bytes=%lld\n", folder.c_str(), static_cast<long long>(n),
+              static_cast<long long>(elements), static_cast<long long>(bytes));
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   synth::Options o;
   std::string out;
   bool check = true;
+  int64_t batch = 0;
   for (int i = 1; i < argc; ++i) {
     const std::string a = argv[i];
     auto value = [&]() -> std::string {
@@ -79,6 +114,7 @@ int main(int argc, char** argv) {
     else if (a == "--seed") o.seed = static_cast<uint64_t>(count());
     else if (a == "--utf16") o.utf16 = true;
     else if (a == "--no-check") check = false;
+    else if (a == "--batch") batch = count();
     else if (a == "--mix") {
       const std::string m = value();
       if (m == "lines") o.mix = synth::Mix::kLines;
@@ -99,6 +135,12 @@ int main(int argc, char** argv) {
   if (out.empty()) {
     Usage();
     return 2;
+  }
+
+  if (batch > 0) {
+    std::error_code ec;
+    std::filesystem::create_directories(out, ec);
+    return WriteBatch(batch, out, o.seed);
   }
 
   synth::Stats st;

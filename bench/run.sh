@@ -9,12 +9,13 @@
 # 2. Per drawing: orvantis-cli convert against a plain cp of the same file
 #    (page cache warm), their ratio, elements/s and peak memory.
 # 3. Batch: peak memory of one run over 1 file against one over 200 files.
-# 4. Naming: 1,000 sources of the same file name into one folder.
+# 4. A folder of 2,000 everyday drawings: -j 1 and -j 2 against cp -r.
+# 5. Naming: 10,000 sources of the same file name into one folder.
 #
 # Settings (environment): BENCH_MIN_TIME (seconds per stage benchmark,
 # default 0.2), BENCH_REPETITIONS (default 1), BENCH_FILTER (regex for the
-# stage benchmarks), BENCH_RUNS (timed runs per drawing, best kept, default
-# 3), BENCH_SKIP_STAGES=1, BENCH_WORK (scratch folder; default a new one
+# stage benchmarks), BENCH_RUNS (timed runs per measurement, the median
+# kept, default 5), BENCH_SKIP_STAGES=1, BENCH_WORK (scratch folder; default a new one
 # under TMPDIR, removed at the end).
 set -euo pipefail
 export LC_ALL=C
@@ -29,7 +30,7 @@ MAKE_DRAWING=$BUILD/bench/make_drawing
 STAGES=$BUILD/bench/orvantis_bench
 MIN_TIME=${BENCH_MIN_TIME:-0.2}
 REPS=${BENCH_REPETITIONS:-1}
-RUNS=${BENCH_RUNS:-3}
+RUNS=${BENCH_RUNS:-5}
 FILTER=${BENCH_FILTER:-.}
 
 for exe in "$CLI" "$MAKE_DRAWING"; do
@@ -57,20 +58,22 @@ fi
 # Wall clock in microseconds, read without starting a subshell.
 now() { printf -v "$1" '%s' "${EPOCHREALTIME/[.,]/}"; }
 
-# best_us PREP CMD...: runs PREP then CMD (output discarded) RUNS times and
-# prints the shortest wall time of CMD in microseconds.
-best_us() {
-  local prep=$1 best='' t0 t1 d i
+# median N...: the median of the numbers.
+median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
+
+# run_us PREP CMD...: runs PREP then CMD (output discarded) RUNS times and
+# prints the median wall time of CMD in microseconds.
+run_us() {
+  local prep=$1 times=() t0 t1 i
   shift
   for ((i = 0; i < RUNS; i++)); do
     $prep
     now t0
     "$@" >/dev/null
     now t1
-    d=$((t1 - t0))
-    if [[ -z $best || $d -lt $best ]]; then best=$d; fi
+    times+=($((t1 - t0)))
   done
-  echo "$best"
+  median "${times[@]}"
 }
 
 # peak_kb CMD...: peak resident memory of one run in KiB ("-" without time).
@@ -132,7 +135,7 @@ fi
 
 # ---- conversion against a plain copy ----------------------------------------
 
-echo "== orvantis-cli convert against cp (best of $RUNS, page cache warm)"
+echo "== orvantis-cli convert against cp (median of $RUNS, page cache warm)"
 OUT=$WORK/out
 COPY=$WORK/copy.jww
 prep_convert() { rm -rf "$OUT"; mkdir -p "$OUT"; }
@@ -143,8 +146,8 @@ printf '%-11s %9s %7s %7s %9s %11s %7s %11s %9s %9s\n' \
 for n in "${NAMES[@]}"; do
   f=${FILE[$n]}
   cat "$f" >/dev/null
-  copy_us=$(best_us prep_copy cp "$f" "$COPY")
-  conv_us=$(best_us prep_convert "$CLI" convert --dest "$OUT" "$f")
+  copy_us=$(run_us prep_copy cp "$f" "$COPY")
+  conv_us=$(run_us prep_convert "$CLI" convert --dest "$OUT" "$f")
   CONV_US[$n]=$conv_us
   prep_convert
   peak=$(peak_kb "$CLI" convert --dest "$OUT" "$f")
@@ -161,16 +164,16 @@ done
 rm -rf "$OUT" "$COPY"
 awk -v a="${CONV_US[1M]}" -v b="${CONV_US[100k]}" \
   'BEGIN { printf "1M run / 100k run: %.1f (goal <= 12)\n", a / b }'
-echo "goals: 1M >= 2,000,000 elements/s, ratio < 10, peak <= 3 x file size + 50 MB"
+echo "goals: 1M >= 6,000,000 elements/s on one core, ratio <= 5, peak <= 3 x file size + 50 MB"
 echo
 
 # ---- the picture of a trim ----------------------------------------------------
 
-echo "== convert --preview against convert on the 1M drawing (best of $RUNS)"
+echo "== convert --preview against convert on the 1M drawing (median of $RUNS)"
 PREVIEW=$WORK/preview
 prep_preview() { rm -rf "$OUT" "$PREVIEW"; mkdir -p "$OUT" "$PREVIEW"; }
-plain_us=$(best_us prep_convert "$CLI" convert --dest "$OUT" "${FILE[1M]}")
-pict_us=$(best_us prep_preview "$CLI" convert --dest "$OUT" --preview "$PREVIEW" "${FILE[1M]}")
+plain_us=$(run_us prep_convert "$CLI" convert --dest "$OUT" "${FILE[1M]}")
+pict_us=$(run_us prep_preview "$CLI" convert --dest "$OUT" --preview "$PREVIEW" "${FILE[1M]}")
 svg_bytes=$(stat -c %s "$PREVIEW/1M.svg" 2>/dev/null || echo 0)
 awk -v a="$plain_us" -v b="$pict_us" -v s="$svg_bytes" 'BEGIN {
   printf "convert %.0f ms, with --preview %.0f ms: +%.0f %% (goal <= 50 %%), SVG %.1f MB\n", a / 1000, b / 1000, (b / a - 1) * 100, s / 1e6
@@ -180,7 +183,7 @@ echo
 
 # ---- batch: flat peak ---------------------------------------------------------
 
-echo "== batch: the 100k drawing 200 times in one run (peak after 1, 10 and 200 files)"
+echo "== batch: the 100k drawing 200 times in one run, -j 1 (peak after 1, 10 and 200 files)"
 BATCH=$WORK/batch
 mkdir -p "$BATCH/src"
 for i in $(seq -w 1 200); do
@@ -193,7 +196,7 @@ for count in 1 10 200; do
   mapfile -t sources < <(printf '%s\n' "$BATCH"/src/*.jww | head -n "$count")
   t0=0 t1=0
   now t0
-  PEAK[$count]=$(peak_kb "$CLI" convert --dest "$BATCH/out" "${sources[@]}")
+  PEAK[$count]=$(peak_kb "$CLI" convert -j 1 --dest "$BATCH/out" "${sources[@]}")
   now t1
   written=$(find "$BATCH/out" -name '*.jww' | wc -l)
   awk -v n="$count" -v p="${PEAK[$count]}" -v us=$((t1 - t0)) -v w="$written" 'BEGIN {
@@ -209,28 +212,75 @@ fi
 rm -rf "$BATCH"
 echo
 
-# ---- naming: 1,000 sources of one name ------------------------------------------
+# ---- a folder of everyday drawings, one file and several at once ---------------
 
-echo "== naming: 1,000 sources into one folder, all named same.jww against all named apart"
+echo "== folder: 2,000 everyday drawings (20-300 KB, with blocks), -j 1 and -j 2 against cp -r (median of $RUNS)"
+FOLDER=$WORK/folder
+"$MAKE_DRAWING" --batch 2000 --seed 11 --out "$FOLDER/src"
+# Rounds of cp, -j 1 and -j 2 in turn, each into a fresh folder (removing
+# thousands of files between runs would slow the next run's file creation
+# on some file systems and favour whichever runs later).
+cat "$FOLDER"/src/*.jww >/dev/null
+declare -a T_CP T_J1 T_J2
+for ((r = 0; r < RUNS; r++)); do
+  for mode in cp j1 j2; do
+    out=$FOLDER/out-$r-$mode
+    mkdir -p "$out"
+    t0=0 t1=0
+    now t0
+    case $mode in
+      cp) cp -r "$FOLDER/src/." "$out/" ;;
+      j1) "$CLI" convert -j 1 --dest "$out" "$FOLDER"/src/*.jww >/dev/null || true ;;
+      j2) "$CLI" convert -j 2 --dest "$out" "$FOLDER"/src/*.jww >/dev/null || true ;;
+    esac
+    now t1
+    case $mode in
+      cp) T_CP+=($((t1 - t0))) ;;
+      j1) T_J1+=($((t1 - t0))) ;;
+      j2) T_J2+=($((t1 - t0))) ;;
+    esac
+  done
+done
+copy_us=$(median "${T_CP[@]}")
+j1_us=$(median "${T_J1[@]}")
+j2_us=$(median "${T_J2[@]}")
+written=$(find "$FOLDER/out-0-j2" -name '*.jww' | wc -l)
+awk -v c="$copy_us" -v a="$j1_us" -v b="$j2_us" -v w="$written" -v n="$(nproc)" 'BEGIN {
+  printf "cp -r %.2f s;  -j 1 %.2f s (%.1f x cp);  -j 2 %.2f s (%.1f x cp);  -j 2 is %.2f x faster (goal >= 1.7 on 2 cores; %d cores here); %d written\n",
+    c / 1e6, a / 1e6, a / c, b / 1e6, b / c, a / b, n, w
+}'
+rm -rf "$FOLDER"
+echo
+
+# ---- naming: 10,000 sources of one name ------------------------------------------
+
+echo "== naming: 10,000 sources into one folder, all named same.jww against all named apart (-j 1)"
 NAMING=$WORK/naming
 mkdir -p "$NAMING/same" "$NAMING/apart"
 "$MAKE_DRAWING" --version 700 --elements 100 --seed 5 --out "$NAMING/small.jww" >/dev/null
-for i in $(seq -w 1 1000); do
+for i in $(seq -w 1 10000); do
   mkdir -p "$NAMING/src/$i"
   ln "$NAMING/small.jww" "$NAMING/src/$i/same.jww" 2>/dev/null || cp "$NAMING/small.jww" "$NAMING/src/$i/same.jww"
   ln "$NAMING/small.jww" "$NAMING/src/$i/d$i.jww" 2>/dev/null || cp "$NAMING/small.jww" "$NAMING/src/$i/d$i.jww"
 done
-t0=0 t1=0 t2=0
+# The run over distinct names goes before and after, the faster one kept,
+# so that a cold start does not count as naming.
+mkdir -p "$NAMING/apart2"
+t0=0 t1=0 t2=0 t3=0
 now t0
-"$CLI" convert --dest "$NAMING/apart" "$NAMING"/src/*/d*.jww >/dev/null || true
+"$CLI" convert -j 1 --dest "$NAMING/apart" "$NAMING"/src/*/d*.jww >/dev/null || true
 now t1
-"$CLI" convert --dest "$NAMING/same" "$NAMING"/src/*/same.jww >/dev/null || true
+"$CLI" convert -j 1 --dest "$NAMING/same" "$NAMING"/src/*/same.jww >/dev/null || true
 now t2
+"$CLI" convert -j 1 --dest "$NAMING/apart2" "$NAMING"/src/*/d*.jww >/dev/null || true
+now t3
+apart=$((t1 - t0))
+(( t3 - t2 < apart )) && apart=$((t3 - t2))
 written=$(find "$NAMING/same" -name 'same*.jww' | wc -l)
 last=absent
-[[ -f $NAMING/same/same~999.jww ]] && last=present
-awk -v a=$((t1 - t0)) -v b=$((t2 - t1)) -v w="$written" -v l="$last" 'BEGIN {
-  printf "names apart: %.2f s;  same name: %.2f s (%d written, same~999.jww %s); naming cost %.2f s\n",
+[[ -f $NAMING/same/same~9999.jww ]] && last=present
+awk -v a=$apart -v b=$((t2 - t1)) -v w="$written" -v l="$last" 'BEGIN {
+  printf "names apart: %.2f s;  same name: %.2f s (%d written, same~9999.jww %s); naming cost %.2f s (goal < 2 s)\n",
     a / 1e6, b / 1e6, w, l, (b - a) / 1e6
 }'
 rm -rf "$NAMING"

@@ -1,7 +1,7 @@
 // Stage and end-to-end benchmarks of the conversion on synthetic drawings:
 // read (FileIn), explode (BlockExplode), trim (FileConv), write (FileOut),
-// the whole conversion of one file as the batch run does it, and a plain
-// file copy as the I/O floor. The drawings are made once per process in a
+// the whole conversion of one file as the batch run does it, a plain file
+// copy as the I/O floor, and the naming of 10,000 outputs of one name. The drawings are made once per process in a
 // temporary folder, on first use.
 #include <benchmark/benchmark.h>
 
@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "jww/jww_data.h"
+#include "platform/file_system.h"
 #include "shell/batch_run.h"
+#include "shell/output_naming.h"
 #include "synthetic_drawing.h"
 #include "trim/file_conv.h"
 
@@ -275,6 +277,33 @@ void Copy(benchmark::State& state, size_t k) {
   Rates(state, d->rows, d->bytes);
 }
 
+// Output naming over a run: 10,000 sources of one name into one folder, each
+// name chosen and then created as the run creates its outputs.
+void Naming(benchmark::State& state) {
+  constexpr int kFiles = 10000;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const std::string folder = synth::MakeScratchFolder("orvantis-naming");
+    const std::string wanted = (fs::path(folder) / "same.jww").string();
+    state.ResumeTiming();
+    shell::OutputNames names;
+    for (int i = 0; i < kFiles; ++i) {
+      const std::string dst = names.Unique(wanted);
+      if (dst.empty() || !platform::Fs().CreateExclusive(dst, nullptr)) {
+        state.SkipWithError("a name could not be created");
+        break;
+      }
+      names.Take(dst);
+    }
+    state.PauseTiming();
+    std::error_code ec;
+    fs::remove_all(folder, ec);
+    state.ResumeTiming();
+  }
+  state.counters["files"] = kFiles;
+  state.counters["files/s"] = benchmark::Counter(kFiles, benchmark::Counter::kIsIterationInvariantRate);
+}
+
 void Register(const char* stage, void (*fn)(benchmark::State&, size_t), size_t k) {
   const std::string name = std::string(stage) + "/" + Workspace::Get().Drawings()[k].name;
   benchmark::RegisterBenchmark(name.c_str(), fn, k)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -293,6 +322,7 @@ int main(int argc, char** argv) {
   for (size_t k = 0; k < plainAndBlocks; ++k) Register("write", Write, k);
   for (size_t k = 0; k < plainAndBlocks; ++k) Register("e2e", EndToEnd, k);
   for (size_t k = 0; k < plainAndBlocks; ++k) Register("copy", Copy, k);
+  benchmark::RegisterBenchmark("naming/10000-same-name", Naming)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

@@ -122,6 +122,17 @@ class PosixFileSystem : public FileSystem {
     return ::rename(from.c_str(), to.c_str()) == 0;
   }
   bool MoveNoReplace(const std::string& from, const std::string& to, IoErr* err) override {
+#ifdef RENAME_NOREPLACE
+    // One step where the file system offers it.
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
+      if (err) *err = IoErr::kNone;
+      return true;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
+      if (err) *err = FromErrno(errno);
+      return false;
+    }
+#endif
     // A second name, then the first one gone: link never replaces an entry.
     if (::link(from.c_str(), to.c_str()) != 0) {
       if (err) *err = FromErrno(errno);
