@@ -57,6 +57,7 @@ class PosixFile : public File {
       if (put <= 0) return Fail(put < 0 ? errno : ENOSPC);
       done += static_cast<size_t>(put);
     }
+    StartWriteback(n);
     return true;
   }
   bool Sync() override { return ::fsync(fd_) == 0 || Fail(errno); }
@@ -72,8 +73,23 @@ class PosixFile : public File {
     if (error == IoErr::kNone) error = FromErrno(e);
     return false;
   }
+  // A large output starts going to the disk while the rest is still being
+  // made, so that the final Sync waits for little more than its last part.
+  void StartWriteback(size_t n) {
+#ifdef SYNC_FILE_RANGE_WRITE
+    constexpr uint64_t kStep = uint64_t{8} << 20;
+    written_ += n;
+    if (written_ - kicked_ < kStep) return;
+    ::sync_file_range(fd_, static_cast<off64_t>(kicked_), static_cast<off64_t>(written_ - kicked_),
+                      SYNC_FILE_RANGE_WRITE);  // a hint: its failure changes nothing
+    kicked_ = written_;
+#else
+    (void)n;
+#endif
+  }
   int fd_;
   uint64_t size_;
+  uint64_t written_ = 0, kicked_ = 0;
 };
 
 class PosixFileSystem : public FileSystem {

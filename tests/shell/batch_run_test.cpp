@@ -7,6 +7,7 @@
 #include "jww_builder.h"
 #include "shell/batch_run.h"
 #include "shell/output_naming.h"
+#include "shell/parallel_run.h"
 #include "drawings.h"
 #include "fake_host.h"
 #include "test_util.h"
@@ -282,6 +283,38 @@ TEST(RunProc, EscapeStopsBeforeTheNextFile) {
     EXPECT_EQ(h.events[h.events.size() - 2], "status:");
     EXPECT_EQ(h.events.back(), "page");
   }
+}
+
+// Several at once: a stop lets the files already in progress finish, whole
+// and named in list order, starts no other, and leaves no temporary output
+// and no worker folder behind.
+TEST(RunProcJobs, AStopLetsTheFilesInProgressFinish) {
+  RunFolders r;
+  fs::create_directories(r.f("images"));
+  std::vector<std::string> list;
+  const auto big = testutil::ManyPointsDrawing(50000);
+  for (int i = 0; i < 8; ++i) {
+    list.push_back(r.f("a/p" + std::to_string(i) + ".jww"));
+    testutil::WriteFile(list.back(), big);
+  }
+  testutil::FakeHost h;
+  h.options = {false, false, false, true, false};
+  h.editFl1 = FromUtf8(r.f("out"));
+  h.escapeFromPoll = 1;  // seen when the second file's turn comes
+  shell::RunSummary sum = shell::RunProcJobs(list, h, 2, r.f("images") + testutil::kDelim);
+  EXPECT_TRUE(sum.stopped);
+  EXPECT_GE(sum.converted, 1);
+  EXPECT_LE(sum.converted, 4);  // at most two workers' worth ahead of the turn
+  const Strings outputs = r.FilesIn("out");
+  ASSERT_EQ(outputs.size(), static_cast<size_t>(sum.converted));
+  for (int i = 0; i < sum.converted; ++i) {
+    EXPECT_EQ(outputs[static_cast<size_t>(i)], "p" + std::to_string(i) + ".jww");
+    EXPECT_TRUE(testutil::ReadFile(r.f("out/" + outputs[static_cast<size_t>(i)])) == big);
+  }
+  EXPECT_EQ(h.Log().size(), static_cast<size_t>(3 * sum.converted + 1));
+  EXPECT_EQ(h.Log().back(), "[ESC]を押しましたので中断します。");
+  EXPECT_EQ(h.events.back(), "page");
+  EXPECT_TRUE(r.FilesIn("images").empty());
 }
 
 TEST(RunProc, EmptyListDoesNothing) {
