@@ -280,7 +280,7 @@ written=$(find "$NAMING/same" -name 'same*.jww' | wc -l)
 last=absent
 [[ -f $NAMING/same/same~9999.jww ]] && last=present
 awk -v a=$apart -v b=$((t2 - t1)) -v w="$written" -v l="$last" 'BEGIN {
-  printf "names apart: %.2f s;  same name: %.2f s (%d written, same~9999.jww %s); naming cost %.2f s (goal < 2 s)\n",
+  printf "names apart: %.2f s;  same name: %.2f s (%d written, same~9999.jww %s); difference %+.2f s (goal: naming < 2 s)\n",
     a / 1e6, b / 1e6, w, l, (b - a) / 1e6
 }'
 rm -rf "$NAMING"
