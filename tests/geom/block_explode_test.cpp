@@ -147,23 +147,34 @@ TEST(BlockExplode, ArcsAndTexts) {
   EXPECT_EQ(t.nMojiShu, 1000u);
 }
 
+// A point that carries a rotation gains the direction of the mapped +x axis,
+// plus a half turn when the matrix's r1 is negative (mirrored in x, or turned
+// past a quarter turn); the sum is not reduced. Other points lose code,
+// rotation and scale.
 TEST(BlockExplode, PointRotationRule) {
-  TJwwData d = Drawing({{0, 0, 1, 1, kPi / 2, 1}, {0, 0, 1, 1, 0, 1}}, {{1, 2}}, [](Stream& s, uint32_t) {
-    Attr p100;
-    p100.style = 100;
-    s.Ten(p100, 1, 0, 0, 5, 0.25, 3);
-    s.Ten(Attr{}, 1, 0, 1, 0, 0, 1);
-  });
+  struct Case {
+    double rot, sx, added;
+  };
+  for (Case c : {Case{kPi / 2, 1, kPi / 2}, {0, 1, 0}, {0, -1, 2 * kPi}, {kPi, 1, 2 * kPi}, {0, -2, 2 * kPi}}) {
+    TJwwData d = Drawing({{0, 0, c.sx, 1, c.rot, 1}}, {{1, 2}}, [](Stream& s, uint32_t) {
+      Attr p100;
+      p100.style = 100;
+      s.Ten(p100, 1, 0, 0, 5, 0.25, 3);
+      s.Ten(Attr{}, 1, 0, 1, 0, 0, 1);
+    });
+    ASSERT_TRUE(d.BlockExplode());
+    ASSERT_EQ(d.EntTenN, 2);
+    EXPECT_NEAR(d.EntTen[0].radKaitenKaku, 0.25 + c.added, 1e-12) << c.rot << " " << c.sx;
+    EXPECT_EQ(d.EntTen[0].nCode, 5u);
+    EXPECT_EQ(d.EntTen[0].dBairitsu, 3.0);
+    EXPECT_EQ(d.EntTen[1].nCode, 0u);
+    EXPECT_EQ(d.EntTen[1].radKaitenKaku, 0.0);
+    EXPECT_EQ(d.EntTen[1].dBairitsu, 1.0);
+    EXPECT_EQ(d.EntTen[1].bKariten, 1u);
+  }
+  TJwwData d = Drawing({{0, 0, 1, 1, kPi / 2, 1}}, {{1, 1}}, [](Stream& s, uint32_t) { s.Ten(Attr{}, 1, 0, 0, 0, 0, 1); });
   ASSERT_TRUE(d.BlockExplode());
-  ASSERT_EQ(d.EntTenN, 4);
-  EXPECT_NEAR(d.EntTen[0].radKaitenKaku, 0.25 + kPi / 2, 1e-12);
-  EXPECT_EQ(d.EntTen[0].nCode, 5u);
-  EXPECT_EQ(d.EntTen[0].dBairitsu, 3.0);
   EXPECT_NEAR(d.EntTen[0].start_y, 1.0, 1e-12);
-  EXPECT_EQ(d.EntTen[1].nCode, 0u);
-  EXPECT_EQ(d.EntTen[1].dBairitsu, 1.0);
-  EXPECT_EQ(d.EntTen[1].bKariten, 1u);
-  EXPECT_EQ(d.EntTen[2].radKaitenKaku, 0.25);
 }
 
 TEST(BlockExplode, DimensionValueText) {
@@ -207,4 +218,43 @@ TEST(BlockExplode, Solids) {
   EXPECT_EQ(d.EntSolid[1].DPoint3_y, 0.0);
   EXPECT_NEAR(d.EntSolid[2].end_x, 10, 1e-12);
   EXPECT_NEAR(d.EntSolid[2].DPoint3_y, 6, 1e-12);
+}
+
+// Arc solids under an insertion mirrored in x or stretched 2 in y. The full
+// case keeps start and sweep exactly: 101 with mode 100, 111 with any mode
+// but 0, rings whose sweep is a whole turn (or none). A ring's inner arc is
+// mapped with flattening end_y (105) or (end_x * end_y - end_x) / inner + 1
+// (106), which shows in its new radius under the stretch.
+TEST(BlockExplode, ArcSolidRules) {
+  struct Case {
+    const char* what;
+    uint8_t style;
+    double sy, f, start, sweep, mode;
+    bool keepsAngles;
+    double inner;  // the new inner radius, for rings
+  };
+  const double turn = 6.283185307179576;
+  for (Case c : {Case{"101 full", 101, 1, 1, 0.3, 1.0, 100, true, 0}, {"101 sector", 101, 1, 1, 0.3, 1.0, 5, false, 0},
+                 {"111 full", 111, 1, 1, 0.3, 1.0, 1, true, 0}, {"111 arc", 111, 1, 1, 0.3, 1.0, 0, false, 0},
+                 {"105 whole turn", 105, 1, 1, 0.3, turn, 5, true, 5}, {"105 no sweep", 105, 1, 1, 0.3, 0, 5, true, 5},
+                 {"105 part", 105, 1, 1, 0.3, 1.0, 5, false, 5}, {"105 stretched", 105, 2, 0.8, 0.3, turn, 5, true, 8},
+                 {"106 stretched", 106, 2, 0.8, 0.3, turn, 5, true, 6}}) {
+    const double sx = c.sy == 1 ? -1 : 1;
+    TJwwData d = Drawing({{0, 0, sx, c.sy, 0, 1}}, {{1, 1}}, [&](Stream& s, uint32_t) {
+      Attr a;
+      a.style = c.style;
+      s.Solid(a, 0, 0, 10, c.f, 0, c.start, c.sweep, c.mode);
+    });
+    ASSERT_TRUE(d.BlockExplode()) << c.what;
+    ASSERT_EQ(d.EntSolidN, 1) << c.what;
+    const TEntJwwSolid& e = d.EntSolid[0];
+    if (c.keepsAngles) {
+      EXPECT_EQ(e.DPoint2_y, c.start) << c.what;
+      EXPECT_EQ(e.DPoint3_x, c.sweep) << c.what;
+    } else {
+      EXPECT_NE(e.DPoint2_y, c.start) << c.what;  // the mirrored span, counterclockwise
+    }
+    if (c.style == 105 || c.style == 106) EXPECT_NEAR(e.DPoint3_y, c.inner, 1e-6) << c.what;
+    else EXPECT_EQ(e.DPoint3_y, c.mode) << c.what;
+  }
 }

@@ -9,6 +9,7 @@
 #include "shell/output_naming.h"
 #include "shell/parallel_run.h"
 #include "drawings.h"
+#include "failing_file_system.h"
 #include "fake_host.h"
 #include "test_util.h"
 
@@ -49,6 +50,24 @@ TEST(OutputNaming, ARunsNamesFollowTheSameRule) {
   testutil::WriteFile(p("plan~1.jww"), {1});
   testutil::WriteFile(p("plan~3.jww"), {1});
   EXPECT_EQ(names.Unique(p("plan.jww")), shell::MakeUniqueFileName(p("plan.jww")));
+}
+
+// Branch numbers run from 1 to 99999; with every one taken there is no name.
+TEST(OutputNaming, BranchNumbersEndAt99999) {
+  struct EveryNameTaken : testutil::FailingFileSystem {
+    EveryNameTaken() : FailingFileSystem(SIZE_MAX) {}
+    bool EntryExists(const std::string& p) override {
+      last = p;
+      return true;
+    }
+    std::string last;
+  } disk;
+  const std::string wanted = testutil::Native("/d/plan.jww");
+  EXPECT_EQ(shell::MakeUniqueFileName(wanted), "");
+  EXPECT_EQ(disk.last, testutil::Native("/d/plan~99999.jww"));
+  shell::OutputNames names;
+  EXPECT_EQ(names.Unique(wanted), "");
+  EXPECT_EQ(disk.last, testutil::Native("/d/plan~99999.jww"));
 }
 
 TEST(OutputNaming, PathHelpers) {

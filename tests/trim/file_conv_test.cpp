@@ -89,7 +89,7 @@ TEST(FileConv, Dimensions) {
 
 TEST(FileConv, SolidOutlines) {
   const double pi = std::numbers::pi;
-  auto kept = Kept(11, [&](Stream& s) {
+  auto kept = Kept(13, [&](Stream& s) {
     s.Solid(Attr{}, -500, -500, 500, -500, 500, 500, -500, 500);  // covers the frame: deleted
     s.Solid(Attr{}, 300, 0, 0, 0, 0, 0, 5, 5);                    // C2 = C3: one side, reaches in
     s.Solid(Attr{}, 300, 0, 400, 0, 400, 10, 400, 10);            // triangle outside
@@ -107,9 +107,17 @@ TEST(FileConv, SolidOutlines) {
     a105.style = 105;
     s.Solid(a105, 0, 0, 1000, 1, 0, -0.1, 0.2, 100);   // inner arc inside
     s.Solid(a105, 0, 0, 1000, 1, 0, -0.1, 0.2, 500);   // both arcs outside
-    (void)pi;
+    // Above the sheet, flattened 0.5, a short arc round its lowest point,
+    // inner radius 250: the constant-width ring's inner arc is flattened
+    // (100 * 0.5 - 100) / 250 + 1 = 0.8, so it dips to y = 100, onto the
+    // sheet; with the outer flattening (105) it stays at y = 175, off it.
+    Attr a106;
+    a106.style = 106;
+    s.Solid(a106, 0, 300, 100, 0.5, 0, -pi / 2 - 0.1, 0.2, 250);
+    s.Solid(a105, 0, 300, 100, 0.5, 0, -pi / 2 - 0.1, 0.2, 250);
   });
-  EXPECT_EQ(kept, (std::vector<bool>{false, true, false, true, false, false, false, true, false, true, false}));
+  EXPECT_EQ(kept,
+            (std::vector<bool>{false, true, false, true, false, false, false, true, false, true, false, true, false}));
 }
 
 TEST(FileConv, InsertionsExplodedAndDeleted) {
