@@ -175,18 +175,30 @@ void Read(benchmark::State& state, size_t k) {
   Rates(state, d->rows, d->bytes);
 }
 
+// Runs `timed` on a freshly read drawing at each iteration; the read and
+// `untimed` are not measured.
+template <class Untimed, class Timed>
+void OnFreshDocument(benchmark::State& state, const Drawing& d, Untimed untimed, Timed timed) {
+  auto doc = NewDocument();
+  for (auto _ : state) {
+    state.PauseTiming();
+    Reread(*doc, d);
+    untimed(*doc);
+    state.ResumeTiming();
+    timed(*doc);
+  }
+  shell::JwwDataFree(*doc);
+}
+
 // BlockExplode of a freshly read drawing. Elements are the placed ones.
 void Explode(benchmark::State& state, size_t k) {
   Drawing* d = Prepare(state, k);
   if (!d) return;
-  auto doc = NewDocument();
-  for (auto _ : state) {
-    state.PauseTiming();
-    Reread(*doc, *d);
-    state.ResumeTiming();
-    if (!doc->BlockExplode()) state.SkipWithError("BlockExplode failed");
-  }
-  shell::JwwDataFree(*doc);
+  OnFreshDocument(
+      state, *d, [](jww::TJwwData&) {},
+      [&](jww::TJwwData& doc) {
+        if (!doc.BlockExplode()) state.SkipWithError("BlockExplode failed");
+      });
   Rates(state, d->placed, d->bytes);
 }
 
@@ -195,15 +207,9 @@ void Explode(benchmark::State& state, size_t k) {
 void Trim(benchmark::State& state, size_t k) {
   Drawing* d = Prepare(state, k);
   if (!d) return;
-  auto doc = NewDocument();
-  for (auto _ : state) {
-    state.PauseTiming();
-    Reread(*doc, *d);
-    doc->BlockExplode();
-    state.ResumeTiming();
-    trim::FileConv(*doc, trim::StatusFn{});
-  }
-  shell::JwwDataFree(*doc);
+  OnFreshDocument(
+      state, *d, [](jww::TJwwData& doc) { doc.BlockExplode(); },
+      [](jww::TJwwData& doc) { trim::FileConv(doc, trim::StatusFn{}); });
   Rates(state, d->exploded, d->bytes);
 }
 

@@ -3,12 +3,7 @@
 #include <numbers>
 
 #include "jww/jww_data.h"
-#include "jww_builder.h"
-
-using namespace jww;
-using fixture::Attr;
-using fixture::Bytes;
-using fixture::Stream;
+#include "fixture_names.h"
 
 namespace {
 

@@ -5,14 +5,8 @@
 #include "jww/bind_image.h"
 #include "jww/jww_data.h"
 #include "jww/jww_strings.h"
-#include "jww_builder.h"
+#include "fixture_names.h"
 #include "test_util.h"
-
-using namespace jww;
-using fixture::Attr;
-using fixture::Bytes;
-using fixture::Stream;
-namespace fs = std::filesystem;
 
 namespace {
 

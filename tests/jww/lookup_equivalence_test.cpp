@@ -7,13 +7,8 @@
 
 #include "jww/jww_data.h"
 #include "jww/jww_strings.h"
-#include "jww_builder.h"
+#include "fixture_names.h"
 #include "platform/code_page.h"
-
-using namespace jww;
-using fixture::Attr;
-using fixture::Bytes;
-using fixture::Stream;
 
 namespace {
 

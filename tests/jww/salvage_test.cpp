@@ -8,14 +8,8 @@
 #include <functional>
 
 #include "jww/jww_data.h"
-#include "jww_builder.h"
+#include "fixture_names.h"
 #include "test_util.h"
-
-using namespace jww;
-using fixture::Attr;
-using fixture::Bytes;
-using fixture::Stream;
-namespace fs = std::filesystem;
 
 namespace {
 

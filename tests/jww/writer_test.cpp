@@ -6,15 +6,9 @@
 
 #include "jww/jww_data.h"
 #include "jww/jww_strings.h"
-#include "jww_builder.h"
+#include "fixture_names.h"
 #include "failing_file_system.h"
 #include "test_util.h"
-
-using namespace jww;
-using fixture::Attr;
-using fixture::Bytes;
-using fixture::Stream;
-namespace fs = std::filesystem;
 
 namespace {
 

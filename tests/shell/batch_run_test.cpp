@@ -4,7 +4,7 @@
 
 #include "jww/jww_data.h"
 #include "jww/jww_strings.h"
-#include "jww_builder.h"
+#include "fixture_names.h"
 #include "shell/batch_run.h"
 #include "shell/output_naming.h"
 #include "shell/parallel_run.h"
@@ -12,12 +12,6 @@
 #include "failing_file_system.h"
 #include "fake_host.h"
 #include "test_util.h"
-
-using namespace jww;
-using fixture::Attr;
-using fixture::Bytes;
-using fixture::Stream;
-namespace fs = std::filesystem;
 
 TEST(OutputNaming, BranchNumbers) {
   testutil::TempDir dir;

@@ -6,15 +6,10 @@
 #include <filesystem>
 
 #include "jww/jww_data.h"
-#include "jww_builder.h"
+#include "fixture_names.h"
 #include "shell/batch_run.h"
 #include "test_util.h"
 #include "trim/file_conv.h"
-
-using namespace jww;
-using fixture::Attr;
-using fixture::Bytes;
-using fixture::Stream;
 
 namespace {
 
