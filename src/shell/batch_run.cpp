@@ -30,8 +30,10 @@ Destination ResolveDestination(BatchHost& host) {
   if (host.OptionChecked(1)) return UserFolderDestination(host.DocumentsFolder(), u"マイドキュメントフォルダ", host);
   if (host.OptionChecked(2)) return {true, true, ""};
   if (host.OptionChecked(3)) {
-    std::string d = AddPathDelim(ToUtf8(host.EditFl1Text()));
-    if (!IsDirectory(d)) {
+    // A folder left blank names no folder; it must not become the root.
+    const JString typed = host.EditFl1Text();
+    std::string d = typed.empty() ? "" : AddPathDelim(ToUtf8(typed));
+    if (d.empty() || !IsDirectory(d)) {
       host.ShowMessage(JString(kFolderMissing) + u"\r\n" + FromUtf8(d));
       return {};
     }

@@ -180,6 +180,12 @@ TEST(RunProc, DestinationChoice) {
          h.editFl1 = FromUtf8(r.f("nowhere"));
        },
        nullptr, "指定したフォルダが見つかりません。\r\n"},
+      {"fixed folder left blank is no folder, not the root",
+       [&](testutil::FakeHost& h, const RunFolders& r) {
+         only(3)(h, r);
+         h.editFl1.clear();
+       },
+       nullptr, "指定したフォルダが見つかりません。\r\n"},
       {"ask each time",
        [&](testutil::FakeHost& h, const RunFolders& r) {
          only(4)(h, r);
