@@ -45,10 +45,6 @@ double PointDistance(double x1, double y1, double x2, double y2) {
   return std::sqrt(dx * dx + dy * dy);
 }
 
-bool SamePoint(double x1, double y1, double x2, double y2) {
-  return std::fabs(x1 - x2) <= 1e-12 && std::fabs(y1 - y2) <= 1e-12;
-}
-
 double RoundDigits(double v, int32_t digits, int32_t mode) {
   static constexpr double kFactor[10] = {1,   1e1, 1e2, 1e3, 1e4,
                                          1e5, 1e6, 1e7, 1e8, 1e9};
@@ -64,12 +60,6 @@ double RoundDigits(double v, int32_t digits, int32_t mode) {
   }
   const double r = n / factor;
   return v < 0 ? -r : r;
-}
-
-void SwapValues(double& a, double& b) {
-  const double t = a;
-  a = b;
-  b = t;
 }
 
 double PointLineDistance(double x1, double y1, double x2, double y2, double px,

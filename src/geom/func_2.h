@@ -36,12 +36,9 @@ double VectorAngle(double dx, double dy);
 double RotateX(double X, double Y, double cx, double cy, double th);
 double RotateY(double X, double Y, double cx, double cy, double th);
 double PointDistance(double x1, double y1, double x2, double y2);
-// Both coordinates equal within 1e-12.
-bool SamePoint(double x1, double y1, double x2, double y2);
 // Rounds |v| to `digits` decimals (1..9; any other count means 0) and puts
 // the sign back. Mode 0 truncates, 1 rounds up, anything else rounds half up.
 double RoundDigits(double v, int32_t digits, int32_t mode);
-void SwapValues(double& a, double& b);
 // Distance of (px, py) from the line through (x1, y1) and (x2, y2).
 double PointLineDistance(double x1, double y1, double x2, double y2, double px,
                          double py);

@@ -43,7 +43,6 @@ class TJwwData {
   void MakeBlockTree();
 
   void SetFileOutOption(int32_t n);
-  int32_t ChangeBlockNo(int32_t n) const;
   bool FileOut(const std::string& fname, int32_t ver);
   // Writes the file image into memory (same rules as FileOut).
   bool FileOutMemory(std::vector<uint8_t>& out, int32_t ver);

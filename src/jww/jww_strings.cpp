@@ -198,12 +198,6 @@ std::string EncodeNonAscii(const JString& s) {
 
 }  // namespace
 
-size_t AnsiByteLength(const JString& s) {
-  std::string b = EncodeAnsiBytes(s);
-  size_t z = b.find('\0');
-  return z == std::string::npos ? b.size() : z;
-}
-
 JString RemoveControlChars(const JString& s) {
   JString r;
   r.reserve(s.size());

@@ -21,8 +21,6 @@ JString DecodeAnsiBytes(const uint8_t* p, size_t n);
 JString DecodeUtf16Bytes(const uint8_t* p, size_t n);
 // Text to code page 932 bytes; characters the code page lacks become "?".
 std::string EncodeAnsiBytes(const JString& s);
-// Bytes of EncodeAnsiBytes(s) up to the first zero byte.
-size_t AnsiByteLength(const JString& s);
 JString RemoveControlChars(const JString& s);
 bool IsFiniteNumber(double v);
 

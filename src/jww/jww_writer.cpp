@@ -281,15 +281,6 @@ class Writer {
 
 }  // namespace
 
-int32_t TJwwData::ChangeBlockNo(int32_t n) const {
-  for (int32_t k = 0; k < EntBlockDefN && k < static_cast<int32_t>(EntBlockDef.size()); ++k) {
-    const TEntJwwBlockDef& b = EntBlockDef[k];
-    if (static_cast<int32_t>(b.nNumber) != n) continue;
-    return b.ref_flag ? b.ref_no : n;
-  }
-  return 0;
-}
-
 void TJwwData::WriteAll(JwwOut& out, int32_t ver) {
   Writer(*this, out, ver).Run();
   if (ver >= 700) WriteBindImages(out);

@@ -226,14 +226,6 @@ std::vector<geom::DPoint> EnkoChordPoints(int32_t full, double cx, double cy, do
   return pts;
 }
 
-int32_t ClipEnkoCheckPlain(int32_t full, double cx, double cy, double r, double f,
-                           double start, double sweep, double tilt, const Frame& fr) {
-  const std::vector<geom::DPoint> pts = EnkoChordPoints(full, cx, cy, r, f, start, sweep, tilt);
-  for (size_t i = 1; i < pts.size(); ++i)
-    if (!Outside(pts[i - 1], pts[i], fr)) return 0;
-  return 2;
-}
-
 int32_t ClipEnkoCheck(int32_t full, double cx, double cy, double r, double f,
                       double start, double sweep, double tilt, const Frame& fr) {
   // No point of the ellipse lies farther than this from its centre.

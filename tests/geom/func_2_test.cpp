@@ -66,27 +66,10 @@ TEST(Func2Rotate, TurnsAboutCentre) {
   }
 }
 
-TEST(Func2Distance, PointDistanceAndSamePoint) {
+TEST(Func2Distance, PointDistance) {
   EXPECT_EQ(PointDistance(0, 0, 3, 4), 5);
   EXPECT_EQ(PointDistance(-1, -1, -1, -1), 0);
   EXPECT_EQ(PointDistance(1, 2, -2, -2), 5);
-
-  struct SameCase {
-    double x1, y1, x2, y2;
-    bool same;
-  };
-  const SameCase cases[] = {
-      {1, 1, 1, 1, true},
-      {0, 0, 1e-12, 0, true},  // the tolerance itself still counts as equal
-      {0, 0, 0, -1e-12, true},
-      {0, 0, 1.1e-12, 0, false},
-      {0, 0, 0, 2e-12, false},
-      {5, 5, 5 + 5e-13, 5 - 5e-13, true},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(SamePoint(c.x1, c.y1, c.x2, c.y2), c.same)
-        << c.x2 << "," << c.y2;
-  }
 }
 
 struct RoundCase {
@@ -134,13 +117,6 @@ TEST(Func2RoundDigits, NonFiniteAndHugeValuesPassThrough) {
   EXPECT_EQ(RoundDigits(-inf, 2, 0), -inf);
   EXPECT_EQ(RoundDigits(1e300, 0, 2), 1e300);
   EXPECT_EQ(RoundDigits(-1e20, 0, 1), -1e20);
-}
-
-TEST(Func2SwapValues, Exchanges) {
-  double a = 1.5, b = -2.5;
-  SwapValues(a, b);
-  EXPECT_EQ(a, -2.5);
-  EXPECT_EQ(b, 1.5);
 }
 
 struct LineDistanceCase {

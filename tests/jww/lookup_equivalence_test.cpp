@@ -12,6 +12,17 @@
 
 namespace {
 
+// The writer's renumbering as the plain rule has it: the first definition of
+// the number decides; a number no definition has becomes 0.
+int32_t ChangeBlockNo(const TJwwData& d, int32_t n) {
+  for (int32_t k = 0; k < d.EntBlockDefN && k < static_cast<int32_t>(d.EntBlockDef.size()); ++k) {
+    const TEntJwwBlockDef& b = d.EntBlockDef[k];
+    if (static_cast<int32_t>(b.nNumber) != n) continue;
+    return b.ref_flag ? b.ref_no : n;
+  }
+  return 0;
+}
+
 // Insertions matched to the first definition of their number; the writer
 // renumbers through ChangeBlockNo.
 TEST(LookupEquivalence, BlockMatchingAndNumbering) {
@@ -47,7 +58,7 @@ TEST(LookupEquivalence, BlockMatchingAndNumbering) {
     TJwwData r;
     ASSERT_TRUE(r.FileInMemory(out.data(), out.size()));
     for (int i = 0; i < tops; ++i)
-      EXPECT_EQ(static_cast<int32_t>(r.EntBlock[i].nNumber), d.ChangeBlockNo(static_cast<int32_t>(topNo[i])));
+      EXPECT_EQ(static_cast<int32_t>(r.EntBlock[i].nNumber), ChangeBlockNo(d, static_cast<int32_t>(topNo[i])));
   }
 }
 

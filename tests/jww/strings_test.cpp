@@ -62,7 +62,7 @@ TEST(ArchiveString, ShiftJisBothWays) {
   auto bytes = Written(s, false);
   EXPECT_EQ(bytes, (std::vector<uint8_t>{9, 0x90, 0x7D, 0x96, 0xCA, 0x81, 0x40, 0xB1, '~', '\\'}));
   EXPECT_EQ(ReadBack(bytes), s);
-  EXPECT_EQ(AnsiByteLength(s), 9u);
+  EXPECT_EQ(EncodeAnsiBytes(s).size(), 9u);
 }
 
 TEST(ArchiveString, ReadingStopsAtNulAndMarksUtf16) {

@@ -232,6 +232,20 @@ TEST(ClipImageCheck, WithoutCommaTestsTheTextBox) {
 }  // namespace
 }  // namespace trim
 
+namespace {
+
+// The arc test chord by chord, without the shortcuts ClipEnkoCheck takes:
+// the rule as written, to check those shortcuts against.
+int32_t ClipEnkoCheckPlain(int32_t full, double cx, double cy, double r, double f, double start, double sweep,
+                           double tilt, const trim::Frame& fr) {
+  const std::vector<geom::DPoint> pts = trim::EnkoChordPoints(full, cx, cy, r, f, start, sweep, tilt);
+  for (size_t i = 1; i < pts.size(); ++i)
+    if (trim::ClipSenCheck(pts[i - 1].x, pts[i - 1].y, pts[i].x, pts[i].y, fr) != 2) return 0;
+  return 2;
+}
+
+}  // namespace
+
 // The arc test's shortcuts must agree with the plain 72-chord test everywhere,
 // including arcs that graze the frame's edges and tiny arcs in the 1e-12 band.
 TEST(ClipEnkoShortcuts, AgreeWithThePlainChordTest) {
@@ -255,7 +269,7 @@ TEST(ClipEnkoShortcuts, AgreeWithThePlainChordTest) {
     double* values[] = {&cx, &cy, &r, &f, &start, &sweep, &tilt};
     if (rng() % 8 == 0) *values[rng() % 7] = pick({kNaN, kInf, -kInf});
     int32_t full = static_cast<int32_t>(rng() % 3 == 0);
-    int32_t plain = trim::ClipEnkoCheckPlain(full, cx, cy, r, f, start, sweep, tilt, fr);
+    int32_t plain = ClipEnkoCheckPlain(full, cx, cy, r, f, start, sweep, tilt, fr);
     int32_t fast = trim::ClipEnkoCheck(full, cx, cy, r, f, start, sweep, tilt, fr);
     ASSERT_EQ(fast, plain) << cx << "," << cy << " r=" << r << " f=" << f << " s=" << start << " w=" << sweep
                            << " tilt=" << tilt << " full=" << full;
@@ -277,7 +291,7 @@ TEST(ClipEnkoShortcuts, NonFiniteAnglesFarBeyondAnEdge) {
                         {0, 1, kInf}, {0, kNaN, 0}, {0, kInf, 0}, {kNaN, kNaN, kNaN}};
   for (const Case& c : cases) {
     for (double cx : {1000.0, -1000.0}) {
-      int32_t plain = trim::ClipEnkoCheckPlain(0, cx, 0, 5, 1, c.start, c.sweep, c.tilt, fr);
+      int32_t plain = ClipEnkoCheckPlain(0, cx, 0, 5, 1, c.start, c.sweep, c.tilt, fr);
       EXPECT_EQ(trim::ClipEnkoCheck(0, cx, 0, 5, 1, c.start, c.sweep, c.tilt, fr), plain)
           << "start=" << c.start << " sweep=" << c.sweep << " tilt=" << c.tilt << " cx=" << cx;
     }
