@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "geom/block_explode.h"
 #include "jww/jww_data.h"
 #include "platform/file_system.h"
 #include "shell/batch_run.h"
@@ -92,7 +93,7 @@ class Workspace {
       err = "the drawing does not read back";
       return false;
     }
-    doc.BlockExplode();
+    geom::BlockExplode(doc);
     d.placed = doc.Enthd.n1 - d.rows;
     d.exploded = 0;
     for (const jww::TEntJwwNo& r : doc.EntNo)
@@ -197,7 +198,7 @@ void Explode(benchmark::State& state, size_t k) {
   OnFreshDocument(
       state, *d, [](jww::TJwwData&) {},
       [&](jww::TJwwData& doc) {
-        if (!doc.BlockExplode()) state.SkipWithError("BlockExplode failed");
+        if (!geom::BlockExplode(doc)) state.SkipWithError("BlockExplode failed");
       });
   Rates(state, d->placed, d->bytes);
 }
@@ -208,7 +209,7 @@ void Trim(benchmark::State& state, size_t k) {
   Drawing* d = Prepare(state, k);
   if (!d) return;
   OnFreshDocument(
-      state, *d, [](jww::TJwwData& doc) { doc.BlockExplode(); },
+      state, *d, [](jww::TJwwData& doc) { geom::BlockExplode(doc); },
       [](jww::TJwwData& doc) { trim::FileConv(doc, trim::StatusFn{}); });
   Rates(state, d->exploded, d->bytes);
 }

@@ -1,6 +1,5 @@
-// Block explosion: every placement in the block tree appends mapped copies of
-// its definition's elements as plain top-level elements; afterwards the
-// drawing holds no insertions, definitions or tree.
+#include "geom/block_explode.h"
+
 #include <array>
 #include <cmath>
 #include <new>
@@ -10,15 +9,14 @@
 
 #include "geom/func_2.h"
 #include "geom/moji_geometry.h"
-#include "jww/jww_data.h"
 #include "jww/large_pages.h"
 
-namespace jww {
+namespace geom {
+
+using namespace jww;
 
 namespace {
 
-using geom::DPoint;
-using geom::Transform;
 
 constexpr double kPi = std::numbers::pi;
 // A ring arc whose sweep is this close to a whole turn is drawn full.
@@ -174,43 +172,43 @@ bool PlaceCopy(TJwwData& d, std::vector<E>& array, int32_t& count, int32_t kind,
 
 }  // namespace
 
-bool TJwwData::BlockExplodeLine(double bx, double by, double b1, double b2, double b3, double b4,
-                                const TEntJwwLine& e, bool lf, int32_t l1, int32_t l2) {
-  return PlaceCopy(*this, EntLine, EntLineN, kEntLine, e, {bx, by, b1, b2, b3, b4}, MapLine, lf, l1, l2);
+bool BlockExplodeLine(TJwwData& d, double bx, double by, double b1, double b2, double b3, double b4,
+                      const TEntJwwLine& e, bool lf, int32_t l1, int32_t l2) {
+  return PlaceCopy(d, d.EntLine, d.EntLineN, kEntLine, e, {bx, by, b1, b2, b3, b4}, MapLine, lf, l1, l2);
 }
 
-bool TJwwData::BlockExplodeEnko(double bx, double by, double b1, double b2, double b3, double b4,
-                                const TEntJwwEnko& e, bool lf, int32_t l1, int32_t l2) {
-  return PlaceCopy(*this, EntEnko, EntEnkoN, kEntEnko, e, {bx, by, b1, b2, b3, b4}, MapEnko, lf, l1, l2);
+bool BlockExplodeEnko(TJwwData& d, double bx, double by, double b1, double b2, double b3, double b4,
+                      const TEntJwwEnko& e, bool lf, int32_t l1, int32_t l2) {
+  return PlaceCopy(d, d.EntEnko, d.EntEnkoN, kEntEnko, e, {bx, by, b1, b2, b3, b4}, MapEnko, lf, l1, l2);
 }
 
-bool TJwwData::BlockExplodeTen(double bx, double by, double b1, double b2, double b3, double b4,
-                               const TEntJwwTen& e, bool lf, int32_t l1, int32_t l2) {
-  return PlaceCopy(*this, EntTen, EntTenN, kEntTen, e, {bx, by, b1, b2, b3, b4}, MapTen, lf, l1, l2);
+bool BlockExplodeTen(TJwwData& d, double bx, double by, double b1, double b2, double b3, double b4,
+                     const TEntJwwTen& e, bool lf, int32_t l1, int32_t l2) {
+  return PlaceCopy(d, d.EntTen, d.EntTenN, kEntTen, e, {bx, by, b1, b2, b3, b4}, MapTen, lf, l1, l2);
 }
 
-bool TJwwData::BlockExplodeMoji(double bx, double by, double b1, double b2, double b3, double b4,
-                                const TEntJwwMoji& e, bool lf, int32_t l1, int32_t l2) {
-  return PlaceCopy(*this, EntMoji, EntMojiN, kEntMoji, e, {bx, by, b1, b2, b3, b4}, geom::TransformMojiElement, lf,
+bool BlockExplodeMoji(TJwwData& d, double bx, double by, double b1, double b2, double b3, double b4,
+                      const TEntJwwMoji& e, bool lf, int32_t l1, int32_t l2) {
+  return PlaceCopy(d, d.EntMoji, d.EntMojiN, kEntMoji, e, {bx, by, b1, b2, b3, b4}, TransformMojiElement, lf,
                    l1, l2);
 }
 
-bool TJwwData::BlockExplodeSunpo(double bx, double by, double b1, double b2, double b3, double b4,
-                                 const TEntJwwSunpo& e, bool lf, int32_t l1, int32_t l2) {
+bool BlockExplodeSunpo(TJwwData& d, double bx, double by, double b1, double b2, double b3, double b4,
+                       const TEntJwwSunpo& e, bool lf, int32_t l1, int32_t l2) {
   // The value text is scaled by the layer group of the definition's own line.
   double scale = 1;
-  if (e.Sen.att.nGLayer < EntLgrp.size()) scale = EntLgrp[e.Sen.att.nGLayer].adScale;
+  if (e.Sen.att.nGLayer < d.EntLgrp.size()) scale = d.EntLgrp[e.Sen.att.nGLayer].adScale;
   TEntJwwSunpo c = e;
   MapSunpo(c, Transform{bx, by, b1, b2, b3, b4}, scale);
   for (TEntJwwAttr* a : {&c.att, &c.Sen.att, &c.Moji.att, &c.Ho1.att, &c.Ho2.att, &c.Te1.att, &c.Te2.att,
                          &c.Kt1.att, &c.Kt2.att})
     ApplyLayers(*a, lf, l1, l2);
-  return Append(*this, EntSunpo, EntSunpoN, kEntSunpo, std::move(c));
+  return Append(d, d.EntSunpo, d.EntSunpoN, kEntSunpo, std::move(c));
 }
 
-bool TJwwData::BlockExplodeSolid(double bx, double by, double b1, double b2, double b3, double b4,
-                                 const TEntJwwSolid& e, bool lf, int32_t l1, int32_t l2) {
-  return PlaceCopy(*this, EntSolid, EntSolidN, kEntSolid, e, {bx, by, b1, b2, b3, b4}, MapSolid, lf, l1, l2);
+bool BlockExplodeSolid(TJwwData& d, double bx, double by, double b1, double b2, double b3, double b4,
+                       const TEntJwwSolid& e, bool lf, int32_t l1, int32_t l2) {
+  return PlaceCopy(d, d.EntSolid, d.EntSolidN, kEntSolid, e, {bx, by, b1, b2, b3, b4}, MapSolid, lf, l1, l2);
 }
 
 namespace {
@@ -260,27 +258,27 @@ bool ExplodeNode(TJwwData& d, const Placement& n) {
     switch (r.EntType) {
       case kEntLine:
         if (InRange(def.mLine, def.mLineN, k))
-          ok = d.BlockExplodeLine(n.x, n.y, n.r1, n.r2, n.r3, n.r4, def.mLine[k], lf, l1, l2);
+          ok = BlockExplodeLine(d, n.x, n.y, n.r1, n.r2, n.r3, n.r4, def.mLine[k], lf, l1, l2);
         break;
       case kEntEnko:
         if (InRange(def.mEnko, def.mEnkoN, k))
-          ok = d.BlockExplodeEnko(n.x, n.y, n.r1, n.r2, n.r3, n.r4, def.mEnko[k], lf, l1, l2);
+          ok = BlockExplodeEnko(d, n.x, n.y, n.r1, n.r2, n.r3, n.r4, def.mEnko[k], lf, l1, l2);
         break;
       case kEntTen:
         if (InRange(def.mTen, def.mTenN, k))
-          ok = d.BlockExplodeTen(n.x, n.y, n.r1, n.r2, n.r3, n.r4, def.mTen[k], lf, l1, l2);
+          ok = BlockExplodeTen(d, n.x, n.y, n.r1, n.r2, n.r3, n.r4, def.mTen[k], lf, l1, l2);
         break;
       case kEntMoji:
         if (InRange(def.mMoji, def.mMojiN, k))
-          ok = d.BlockExplodeMoji(n.x, n.y, n.r1, n.r2, n.r3, n.r4, def.mMoji[k], lf, l1, l2);
+          ok = BlockExplodeMoji(d, n.x, n.y, n.r1, n.r2, n.r3, n.r4, def.mMoji[k], lf, l1, l2);
         break;
       case kEntSunpo:
         if (InRange(def.mSunpo, def.mSunpoN, k))
-          ok = d.BlockExplodeSunpo(n.x, n.y, n.r1, n.r2, n.r3, n.r4, def.mSunpo[k], lf, l1, l2);
+          ok = BlockExplodeSunpo(d, n.x, n.y, n.r1, n.r2, n.r3, n.r4, def.mSunpo[k], lf, l1, l2);
         break;
       case kEntSolid:
         if (InRange(def.mSolid, def.mSolidN, k))
-          ok = d.BlockExplodeSolid(n.x, n.y, n.r1, n.r2, n.r3, n.r4, def.mSolid[k], lf, l1, l2);
+          ok = BlockExplodeSolid(d, n.x, n.y, n.r1, n.r2, n.r3, n.r4, def.mSolid[k], lf, l1, l2);
         break;
       default:
         break;  // nested insertions have nodes of their own
@@ -385,22 +383,22 @@ bool Refuse(std::string* why, std::string reason) {
 
 }  // namespace
 
-bool TJwwData::BlockExplode(std::string* why) {
-  if (BlockTreeTooLarge)
+bool BlockExplode(TJwwData& d, std::string* why) {
+  if (d.BlockTreeTooLarge)
     return Refuse(why, "the blocks nest into more than " + Grouped(static_cast<int64_t>(kMaxBlockTreeNodes)) +
                            " placements");
-  if (EntBlockTreeN == 0) return true;
+  if (d.EntBlockTreeN == 0) return true;
   // The file-order index always has exactly n1 rows while rows are appended.
-  EntNo.resize(static_cast<size_t>(std::max(Enthd.n1, 0)));
-  EntLine.resize(EntLineN);
-  EntEnko.resize(EntEnkoN);
-  EntTen.resize(EntTenN);
-  EntMoji.resize(EntMojiN);
-  EntSunpo.resize(EntSunpoN);
-  EntSolid.resize(EntSolidN);
-  const int32_t nodes = std::min<int64_t>(EntBlockTreeN, static_cast<int64_t>(EntBlockTree.size()));
-  const std::array<int64_t, 7> add = ExplosionCounts(*this, nodes);
-  std::string refused = ReserveForExplosion(*this, add);
+  d.EntNo.resize(static_cast<size_t>(std::max(d.Enthd.n1, 0)));
+  d.EntLine.resize(d.EntLineN);
+  d.EntEnko.resize(d.EntEnkoN);
+  d.EntTen.resize(d.EntTenN);
+  d.EntMoji.resize(d.EntMojiN);
+  d.EntSunpo.resize(d.EntSunpoN);
+  d.EntSolid.resize(d.EntSolidN);
+  const int32_t nodes = std::min<int64_t>(d.EntBlockTreeN, static_cast<int64_t>(d.EntBlockTree.size()));
+  const std::array<int64_t, 7> add = ExplosionCounts(d, nodes);
+  std::string refused = ReserveForExplosion(d, add);
   if (!refused.empty()) return Refuse(why, std::move(refused));
   const std::string outOfMemory = "block explosion failed: out of memory";
   // Releasing the tree first costs a compact copy of it; that pays when the
@@ -408,19 +406,19 @@ bool TJwwData::BlockExplode(std::string* why) {
   if (PlacedBytes(add) > int64_t{nodes} * int64_t{sizeof(Placement)}) {
     std::vector<Placement> placements;
     try {
-      placements = TakePlacements(*this, nodes);
+      placements = TakePlacements(d, nodes);
     } catch (const std::bad_alloc&) {
       return Refuse(why, outOfMemory);
     }
     for (const Placement& p : placements)
-      if (!ExplodeNode(*this, p)) return Refuse(why, outOfMemory);
+      if (!ExplodeNode(d, p)) return Refuse(why, outOfMemory);
   } else {
     for (int32_t k = 0; k < nodes; ++k)
-      if (Places(*this, EntBlockTree[k]) && !ExplodeNode(*this, PlacementOf(EntBlockTree[k])))
+      if (Places(d, d.EntBlockTree[k]) && !ExplodeNode(d, PlacementOf(d.EntBlockTree[k])))
         return Refuse(why, outOfMemory);
   }
-  RemoveBlockStructure(*this);
+  RemoveBlockStructure(d);
   return true;
 }
 
-}  // namespace jww
+}  // namespace geom

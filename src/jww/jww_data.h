@@ -51,21 +51,6 @@ class TJwwData {
   void BindImageDeleteGzFile();
   void BindImageDeleteNonGzFile();
 
-  // False when the explosion is refused or fails; *why then says why.
-  bool BlockExplode(std::string* why = nullptr);
-  bool BlockExplodeLine(double bx, double by, double b1, double b2, double b3, double b4,
-                        const TEntJwwLine& e, bool lf, int32_t l1, int32_t l2);
-  bool BlockExplodeEnko(double bx, double by, double b1, double b2, double b3, double b4,
-                        const TEntJwwEnko& e, bool lf, int32_t l1, int32_t l2);
-  bool BlockExplodeTen(double bx, double by, double b1, double b2, double b3, double b4,
-                       const TEntJwwTen& e, bool lf, int32_t l1, int32_t l2);
-  bool BlockExplodeMoji(double bx, double by, double b1, double b2, double b3, double b4,
-                        const TEntJwwMoji& e, bool lf, int32_t l1, int32_t l2);
-  bool BlockExplodeSunpo(double bx, double by, double b1, double b2, double b3, double b4,
-                         const TEntJwwSunpo& e, bool lf, int32_t l1, int32_t l2);
-  bool BlockExplodeSolid(double bx, double by, double b1, double b2, double b3, double b4,
-                         const TEntJwwSolid& e, bool lf, int32_t l1, int32_t l2);
-
   TEntJwwHeader Enthd;
   std::vector<TEntJwwLayerGroup> EntLgrp;
   std::vector<TEntJwwLayer> EntLay;

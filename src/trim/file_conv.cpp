@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "geom/block_explode.h"
 #include "geom/func_2.h"
 #include "jww/jww_strings.h"
 
@@ -161,7 +162,7 @@ bool FileConv(TJwwData& d, const StatusFn& status, std::string* why, TrimObserve
   if (status) status(u"ブロック分解中です");
   // A drawing without its blocks is not the drawing: a refused or failed
   // explosion fails the conversion.
-  if (!d.BlockExplode(why)) return false;
+  if (!geom::BlockExplode(d, why)) return false;
   const Frame fr = PaperFrame(d.Enthd.nZumen);
   if (observer) observer->Exploded(d, fr);
   const int32_t n = d.Enthd.n1;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "geom/block_explode.h"
 #include "jww/jww_data.h"
 #include "fixture_names.h"
 
@@ -49,7 +50,7 @@ TEST(BlockExplode, WithoutInsertionsNothingChanges) {
   TJwwData d = Drawing({}, {{1, 1}}, [](Stream& s, uint32_t) { s.Line(Attr{}, 0, 0, 5, 5); });
   std::vector<uint8_t> before, after;
   ASSERT_TRUE(d.FileOutMemory(before, 600));
-  EXPECT_TRUE(d.BlockExplode());
+  EXPECT_TRUE(geom::BlockExplode(d));
   EXPECT_EQ(d.EntBlockDefN, 1);
   EXPECT_EQ(d.Enthd.n1, 1);
   ASSERT_TRUE(d.FileOutMemory(after, 600));
@@ -68,7 +69,7 @@ TEST(BlockExplode, PathsOrderAndCleanUp) {
                            s.Ten(Attr{}, 1, 1);
                          }
                        });
-  ASSERT_TRUE(d.BlockExplode());
+  ASSERT_TRUE(geom::BlockExplode(d));
   // File rows: line, 3 insertions (now empty); then node 0 line, node 1
   // line, node 3 point, node 4 point.
   ASSERT_EQ(d.Enthd.n1, 4 + 4);
@@ -104,7 +105,7 @@ TEST(BlockExplode, LayerRule) {
     a.color = 5;
     s.Line(a, 0, 0, 1, 0);
   });
-  ASSERT_TRUE(d.BlockExplode());
+  ASSERT_TRUE(geom::BlockExplode(d));
   ASSERT_EQ(d.EntLineN, 3);
   EXPECT_EQ(d.EntLine[1].att.nLayer, 1);
   EXPECT_EQ(d.EntLine[1].att.nGLayer, 2);
@@ -122,7 +123,7 @@ TEST(BlockExplode, ArcsAndTexts) {
       s.Enko(Attr{}, 0, 0, 1, 0, 2 * kPi, 0, 1, 1);  // full circle
     }
   });
-  ASSERT_TRUE(d.BlockExplode());
+  ASSERT_TRUE(geom::BlockExplode(d));
   ASSERT_EQ(d.EntEnkoN, 2);
   const TEntJwwEnko& m = d.EntEnko[0];  // mirrored in x
   EXPECT_NEAR(m.radKatamukiKaku, kPi, 1e-9);
@@ -157,7 +158,7 @@ TEST(BlockExplode, PointRotationRule) {
       s.Ten(p100, 1, 0, 0, 5, 0.25, 3);
       s.Ten(Attr{}, 1, 0, 1, 0, 0, 1);
     });
-    ASSERT_TRUE(d.BlockExplode());
+    ASSERT_TRUE(geom::BlockExplode(d));
     ASSERT_EQ(d.EntTenN, 2);
     EXPECT_NEAR(d.EntTen[0].radKaitenKaku, 0.25 + c.added, 1e-12) << c.rot << " " << c.sx;
     EXPECT_EQ(d.EntTen[0].nCode, 5u);
@@ -168,7 +169,7 @@ TEST(BlockExplode, PointRotationRule) {
     EXPECT_EQ(d.EntTen[1].bKariten, 1u);
   }
   TJwwData d = Drawing({{0, 0, 1, 1, kPi / 2, 1}}, {{1, 1}}, [](Stream& s, uint32_t) { s.Ten(Attr{}, 1, 0, 0, 0, 0, 1); });
-  ASSERT_TRUE(d.BlockExplode());
+  ASSERT_TRUE(geom::BlockExplode(d));
   EXPECT_NEAR(d.EntTen[0].start_y, 1.0, 1e-12);
 }
 
@@ -181,7 +182,7 @@ TEST(BlockExplode, DimensionValueText) {
     s.Sunpo(Attr{}, 0, 0, 100, 0, no == 1 ? "100" : "^@BMx,1", 0, text);
   };
   TJwwData d = Drawing({{0, 0, 1, 1, kPi / 2, 1}, {0, 0, 1, 1, kPi / 2, 2}}, {{1, 1}, {2, 1}}, members, 420);
-  ASSERT_TRUE(d.BlockExplode());
+  ASSERT_TRUE(geom::BlockExplode(d));
   ASSERT_EQ(d.EntSunpoN, 2);
   const TEntJwwSunpo& r = d.EntSunpo[0];
   EXPECT_EQ(r.Moji.str, u"200");
@@ -203,7 +204,7 @@ TEST(BlockExplode, Solids) {
     a105.style = 105;
     s.Solid(a105, 0, 0, 5, 1, 0, 0, 1, 3);  // ring, inner radius 3
   });
-  ASSERT_TRUE(d.BlockExplode());
+  ASSERT_TRUE(geom::BlockExplode(d));
   ASSERT_EQ(d.EntSolidN, 3);
   EXPECT_EQ(d.EntSolid[0].DPoint2_x, 12.0);
   EXPECT_EQ(d.EntSolid[0].DPoint3_y, 2.0);
@@ -240,7 +241,7 @@ TEST(BlockExplode, ArcSolidRules) {
       a.style = c.style;
       s.Solid(a, 0, 0, 10, c.f, 0, c.start, c.sweep, c.mode);
     });
-    ASSERT_TRUE(d.BlockExplode()) << c.what;
+    ASSERT_TRUE(geom::BlockExplode(d)) << c.what;
     ASSERT_EQ(d.EntSolidN, 1) << c.what;
     const TEntJwwSolid& e = d.EntSolid[0];
     if (c.keepsAngles) {

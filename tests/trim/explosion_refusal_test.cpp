@@ -5,6 +5,7 @@
 
 #include <filesystem>
 
+#include "geom/block_explode.h"
 #include "jww/jww_data.h"
 #include "fixture_names.h"
 #include "shell/batch_run.h"
@@ -52,7 +53,7 @@ TEST(ExplosionRefusal, BeyondTheCeilingsNothingIsPlaced) {
     ASSERT_TRUE(d.FileInMemory(b.b.data(), b.size())) << c.what;
     const size_t room = d.EntLine.capacity();
     std::string why;
-    EXPECT_FALSE(d.BlockExplode(&why)) << c.what;
+    EXPECT_FALSE(geom::BlockExplode(d, &why)) << c.what;
     EXPECT_EQ(why, c.why);
     EXPECT_EQ(d.EntLineN, 0) << c.what;
     EXPECT_EQ(d.EntLine.capacity(), room) << c.what;  // refused before reserving
