@@ -6,7 +6,7 @@
 #include <iostream>
 #include <string>
 
-#include "jww/jww_data.h"
+#include "jww/document.h"
 #include "shell/batch_run.h"
 #include "synthetic_drawing.h"
 

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "geom/block_explode.h"
-#include "jww/jww_data.h"
+#include "jww/document.h"
 #include "platform/file_system.h"
 #include "shell/batch_run.h"
 #include "shell/output_naming.h"
 #include "synthetic_drawing.h"
-#include "trim/file_conv.h"
+#include "trim/selection.h"
 
 namespace {
 

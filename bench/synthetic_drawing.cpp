@@ -9,9 +9,9 @@
 
 #include "jww/bind_image.h"
 #include "jww/element_lists.h"
-#include "jww/jww_strings.h"
+#include "jww/strings.h"
 #include "jww_builder.h"
-#include "trim/file_conv.h"
+#include "trim/selection.h"
 
 namespace synth {
 

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <string>
 
-#include "jww/jww_data.h"
+#include "jww/document.h"
 
 namespace synth {
 

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "jww/jww_data.h"
-#include "trim/file_conv.h"
+#include "jww/document.h"
+#include "trim/selection.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <cstdlib>
 #include <vector>
 
-#include "jww/jww_data.h"
-#include "jww/jww_stream.h"
-#include "jww/jww_strings.h"
+#include "jww/document.h"
+#include "jww/stream.h"
+#include "jww/strings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   jww::TJwwData d;

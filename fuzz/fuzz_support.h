@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <string>
 
-#include "jww/jww_data.h"
+#include "jww/document.h"
 
 namespace fuzz {
 

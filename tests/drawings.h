@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "jww/jww_data.h"
+#include "jww/document.h"
 #include "jww_builder.h"
 
 namespace testutil {

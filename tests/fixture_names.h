@@ -4,7 +4,7 @@
 
 #include <filesystem>
 
-#include "jww/jww_data.h"
+#include "jww/document.h"
 #include "jww_builder.h"
 
 using namespace jww;

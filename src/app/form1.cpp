@@ -5,7 +5,7 @@
 
 #include "app/dialogs.h"
 #include "app/styles.h"
-#include "jww/jww_strings.h"
+#include "jww/strings.h"
 #include "platform/file_system.h"
 #include "platform/wide_path.h"
 #include "preview/svg_preview.h"

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/window_fonts.h"
-#include "jww/jww_data.h"
+#include "jww/document.h"
 #include "shell/batch_host.h"
 #include "shell/settings_file.h"
 #include "shell/temp_folder.h"

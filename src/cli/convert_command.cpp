@@ -5,7 +5,7 @@
 #include <thread>
 
 #include "console.h"
-#include "jww/jww_strings.h"
+#include "jww/strings.h"
 #include "shell/batch_run.h"
 #include "shell/debris.h"
 #include "shell/output_naming.h"

@@ -5,13 +5,13 @@
 #include <sstream>
 
 #include "console.h"
-#include "jww/jww_data.h"
-#include "jww/jww_strings.h"
+#include "jww/document.h"
+#include "jww/strings.h"
 #include "json_writer.h"
 #include "shell/batch_run.h"
 #include "shell/failure_reason.h"
 #include "shell/temp_folder.h"
-#include "trim/file_conv.h"
+#include "trim/selection.h"
 
 namespace cli {
 

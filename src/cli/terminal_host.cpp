@@ -2,7 +2,7 @@
 
 #include "console.h"
 #include "json_writer.h"
-#include "jww/jww_strings.h"
+#include "jww/strings.h"
 #include "shell/batch_run.h"
 #include "shell/output_file.h"
 #include "shell/output_naming.h"

@@ -7,8 +7,11 @@
 #include <string>
 #include <vector>
 
-#include "geom/func_2.h"
+#include "geom/ellipse_arc.h"
+#include "geom/plane.h"
+#include "geom/moji_element.h"
 #include "geom/moji_geometry.h"
+#include "geom/sunpo_text.h"
 #include "jww/large_pages.h"
 
 namespace geom {

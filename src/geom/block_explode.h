@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "jww/jww_data.h"
+#include "jww/document.h"
 
 namespace geom {
 

@@ -5,7 +5,7 @@
 #include <string>
 #include <utility>
 
-#include "jww/jww_strings.h"
+#include "jww/strings.h"
 
 namespace geom {
 

@@ -4,9 +4,9 @@
 
 #include <cstdint>
 
-#include "geom/func_2.h"
+#include "geom/plane.h"
 #include "geom/number_text.h"
-#include "jww/jwwtype.h"
+#include "jww/records.h"
 
 namespace geom {
 
@@ -34,11 +34,6 @@ MojiPlace TransformMoji(uint32_t kind, const DPoint& s, const DPoint& e,
 MojiPlace TransformSunpoMoji(uint32_t kind, const jww::JString& text,
                              const DPoint& s, const DPoint& e, double along,
                              double across, double spacing, const Transform& t);
-// Value text of the dimension line p-q after t: F the format bits, G the
-// mark bits, scale the layer group scale (0 or below counts as 1).
-jww::JString MakeSunpoText(uint16_t F, uint16_t G, const DPoint& p,
-                           const DPoint& q, const Transform& t, double scale);
-
 // Vertical texts (sFlg bit 0x20) have dSizeY along the base line.
 bool IsVerticalMoji(const jww::TEntJwwMoji& m);
 // Begins "^@BM" and has a "," (name and size fields follow).
@@ -46,17 +41,5 @@ bool IsImageMoji(const jww::JString& str);
 // Reads resp. stores base line, sizes (by the vertical rule), spacing and kind.
 MojiPlace MojiPlaceOf(const jww::TEntJwwMoji& m);
 void StoreMojiPlace(jww::TEntJwwMoji& m, const MojiPlace& p);
-
-// A text element of a block definition through the block transform: places
-// it, rebuilds an image reference for its new size and angle and sets
-// degKakudo. Leaves the attribute record alone.
-void TransformMojiElement(jww::TEntJwwMoji& m, const Transform& t);
-// The value text of a dimension through the block transform: rebuilt from
-// the definition's dimension line p-q and the layer group scale when t is
-// not a pure translation, the format bits (nPenWidth) ask for it and the text
-// is not an image reference; placed accordingly; degKakudo set. Leaves the
-// attribute record alone.
-void TransformSunpoMojiElement(jww::TEntJwwMoji& m, const Transform& t,
-                               const DPoint& p, const DPoint& q, double scale);
 
 }  // namespace geom

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "jww/jwwtype.h"
+#include "jww/records.h"
 
 namespace geom {
 

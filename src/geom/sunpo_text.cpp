@@ -1,4 +1,6 @@
 // Value texts of dimensions carried through a block transform.
+#include "geom/sunpo_text.h"
+
 #include <cmath>
 #include <numbers>
 

@@ -4,9 +4,9 @@
 #include <memory>
 #include <span>
 
-#include "jww/jww_data.h"
-#include "jww/jww_stream.h"
-#include "jww/jww_strings.h"
+#include "jww/document.h"
+#include "jww/stream.h"
+#include "jww/strings.h"
 #include "platform/file_system.h"
 
 namespace jww {

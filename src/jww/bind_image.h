@@ -5,7 +5,7 @@
 #include <span>
 #include <string>
 
-#include "jww/jwwtype.h"
+#include "jww/records.h"
 
 namespace jww {
 

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <unordered_map>
 
-#include "jww/jww_data.h"
+#include "jww/document.h"
 
 namespace jww {
 

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "jww/jww_data.h"
+#include "jww/document.h"
 
 namespace jww {
 

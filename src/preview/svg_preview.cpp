@@ -5,10 +5,10 @@
 #include <numbers>
 #include <vector>
 
-#include "geom/func_2.h"
+#include "geom/plane.h"
 #include "preview/background_writer.h"
-#include "jww/jww_strings.h"
-#include "trim/clip_unit.h"
+#include "jww/strings.h"
+#include "trim/clip_tests.h"
 
 namespace preview {
 

@@ -10,7 +10,7 @@
 
 #include "platform/file_system.h"
 #include "preview/trim_summary.h"
-#include "trim/file_conv.h"
+#include "trim/selection.h"
 
 namespace preview {
 

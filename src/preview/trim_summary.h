@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "trim/file_conv.h"
+#include "trim/selection.h"
 
 namespace preview {
 

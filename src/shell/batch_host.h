@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "jww/jwwtype.h"
-#include "trim/file_conv.h"
+#include "jww/records.h"
+#include "trim/selection.h"
 
 namespace shell {
 

@@ -3,7 +3,7 @@
 #include <exception>
 #include <set>
 
-#include "jww/jww_strings.h"
+#include "jww/strings.h"
 #include "shell/batch_steps.h"
 #include "shell/debris.h"
 #include "shell/failure_reason.h"

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "jww/jww_data.h"
+#include "jww/document.h"
 #include "shell/batch_host.h"
-#include "trim/file_conv.h"
+#include "trim/selection.h"
 
 namespace shell {
 

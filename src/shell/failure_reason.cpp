@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#include "jww/jww_stream.h"
+#include "jww/stream.h"
 
 namespace shell {
 

@@ -9,7 +9,7 @@
 #include <optional>
 #include <thread>
 
-#include "jww/jww_strings.h"
+#include "jww/strings.h"
 #include "platform/file_system.h"
 #include "shell/batch_steps.h"
 #include "shell/debris.h"

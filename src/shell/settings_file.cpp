@@ -3,7 +3,7 @@
 #include <random>
 #include <vector>
 
-#include "jww/jww_strings.h"
+#include "jww/strings.h"
 #include "platform/file_system.h"
 #include "shell/output_naming.h"
 #include "shell/private_folder.h"

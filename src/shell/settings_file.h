@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "jww/jwwtype.h"
+#include "jww/records.h"
 
 namespace shell {
 

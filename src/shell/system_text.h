@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "jww/jwwtype.h"
+#include "jww/records.h"
 
 namespace shell {
 

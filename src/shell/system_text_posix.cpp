@@ -1,6 +1,6 @@
 #include "shell/system_text.h"
 
-#include "jww/jww_strings.h"
+#include "jww/strings.h"
 
 namespace shell {
 

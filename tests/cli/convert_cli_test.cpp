@@ -187,51 +187,57 @@ TEST(ConvertCli, CtrlCStopsAfterTheFileInProgress) {
   GTEST_SKIP() << "a console control event needs a console shared with the program; the run's stop rule is "
                   "tested through the host (RunProc.EscapeStopsBeforeTheNextFile)";
 #else
-  testutil::TempDir dir;
+  // One file at a time, and two at once: a worker may be a few files ahead
+  // of the log, so that run gets more files.
   const auto big = testutil::ManyPointsDrawing(400000);
-  std::string args;
-  for (int i = 0; i < 6; ++i) {
-    std::string f = dir.file("big" + std::to_string(i) + ".jww");
-    testutil::WriteFile(f, big);
-    args += " " + f;
-  }
-  fs::create_directories(dir.file("out"));
-  int out[2];
-  ASSERT_EQ(pipe(out), 0);
-  pid_t pid = fork();
-  if (pid == 0) {
-    dup2(out[1], 1);
-    close(out[0]);
-    execl("/bin/sh", "sh", "-c", (std::string("exec ") + ORVANTIS_CLI + " convert --dest " + dir.file("out") + args).c_str(),
-          nullptr);
-    _exit(127);
-  }
-  close(out[1]);
-  std::string log;
-  char buf[4096];
-  bool sent = false;
-  for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) {
-    log.append(buf, static_cast<size_t>(n));
-    if (!sent && Has(log, "→ ")) {
-      kill(pid, SIGINT);  // twice: the second means the same as the first
-      kill(pid, SIGINT);
-      sent = true;
+  for (int jobs : {1, 2}) {
+    SCOPED_TRACE(jobs);
+    const size_t files = jobs == 1 ? 6 : 10;
+    testutil::TempDir dir;
+    std::string args = " -j " + std::to_string(jobs);
+    for (size_t i = 0; i < files; ++i) {
+      std::string f = dir.file("big" + std::to_string(i) + ".jww");
+      testutil::WriteFile(f, big);
+      args += " " + f;
     }
+    fs::create_directories(dir.file("out"));
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    pid_t pid = fork();
+    if (pid == 0) {
+      dup2(out[1], 1);
+      close(out[0]);
+      execl("/bin/sh", "sh", "-c",
+            (std::string("exec ") + ORVANTIS_CLI + " convert --dest " + dir.file("out") + args).c_str(), nullptr);
+      _exit(127);
+    }
+    close(out[1]);
+    std::string log;
+    char buf[4096];
+    bool sent = false;
+    for (ssize_t n; (n = read(out[0], buf, sizeof buf)) > 0;) {
+      log.append(buf, static_cast<size_t>(n));
+      if (!sent && Has(log, "→ ")) {
+        kill(pid, SIGINT);  // twice: the second means the same as the first
+        kill(pid, SIGINT);
+        sent = true;
+      }
+    }
+    close(out[0]);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status)) << log;
+    EXPECT_EQ(WEXITSTATUS(status), 1) << log;
+    EXPECT_TRUE(Has(log, "[ESC]を押しましたので中断します。")) << log;
+    // Every output is whole: these drawings lie inside their paper and come
+    // back as they were.
+    size_t outputs = 0;
+    for (const auto& e : fs::directory_iterator(dir.file("out"))) {
+      ++outputs;
+      EXPECT_TRUE(testutil::ReadFile(e.path().string()) == big) << e.path();
+    }
+    EXPECT_GE(outputs, 1u);
+    EXPECT_LT(outputs, files) << log;
   }
-  close(out[0]);
-  int status = 0;
-  waitpid(pid, &status, 0);
-  ASSERT_TRUE(WIFEXITED(status)) << log;
-  EXPECT_EQ(WEXITSTATUS(status), 1) << log;
-  EXPECT_TRUE(Has(log, "[ESC]を押しましたので中断します。")) << log;
-  // Every output is whole: these drawings lie inside their paper and come
-  // back as they were.
-  size_t outputs = 0;
-  for (const auto& e : fs::directory_iterator(dir.file("out"))) {
-    ++outputs;
-    EXPECT_TRUE(testutil::ReadFile(e.path().string()) == big) << e.path();
-  }
-  EXPECT_GE(outputs, 1u);
-  EXPECT_LT(outputs, 6u) << log;
 #endif
 }

@@ -4,7 +4,7 @@
 #include <numbers>
 
 #include "geom/block_explode.h"
-#include "jww/jww_data.h"
+#include "jww/document.h"
 #include "fixture_names.h"
 
 namespace {

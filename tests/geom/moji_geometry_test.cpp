@@ -5,7 +5,9 @@
 #include <cmath>
 #include <numbers>
 
-#include "jww/jww_strings.h"
+#include "geom/moji_element.h"
+#include "geom/sunpo_text.h"
+#include "jww/strings.h"
 
 namespace geom {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "jww/jww_strings.h"
+#include "jww/strings.h"
 
 namespace geom {
 namespace {

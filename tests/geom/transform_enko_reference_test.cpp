@@ -8,7 +8,8 @@
 #include <numbers>
 #include <random>
 
-#include "geom/func_2.h"
+#include "geom/ellipse_arc.h"
+#include "geom/plane.h"
 
 namespace {
 

@@ -4,7 +4,8 @@
 #include <numbers>
 #include <random>
 
-#include "geom/func_2.h"
+#include "geom/ellipse_arc.h"
+#include "geom/plane.h"
 
 namespace geom {
 namespace {

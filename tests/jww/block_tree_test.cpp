@@ -2,7 +2,7 @@
 
 #include <numbers>
 
-#include "jww/jww_data.h"
+#include "jww/document.h"
 #include "fixture_names.h"
 
 namespace {

@@ -4,10 +4,10 @@
 
 #include <random>
 
-#include "jww/jww_data.h"
+#include "jww/document.h"
 #include "jww_builder.h"
 #include "test_util.h"
-#include "trim/file_conv.h"
+#include "trim/selection.h"
 
 using namespace jww;
 using fixture::Bytes;

@@ -8,9 +8,9 @@
 
 #include <limits>
 
-#include "jww/jww_data.h"
+#include "jww/document.h"
 #include "jww_builder.h"
-#include "trim/file_conv.h"
+#include "trim/selection.h"
 
 using namespace jww;
 

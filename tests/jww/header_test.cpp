@@ -2,8 +2,8 @@
 
 #include <cmath>
 
-#include "jww/jww_data.h"
-#include "jww/jww_stream.h"
+#include "jww/document.h"
+#include "jww/stream.h"
 #include "jww_builder.h"
 #include "test_util.h"
 

@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "jww/bind_image.h"
-#include "jww/jww_data.h"
-#include "jww/jww_strings.h"
+#include "jww/document.h"
+#include "jww/strings.h"
 #include "fixture_names.h"
 #include "test_util.h"
 

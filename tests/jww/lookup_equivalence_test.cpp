@@ -5,8 +5,8 @@
 #include <cmath>
 #include <random>
 
-#include "jww/jww_data.h"
-#include "jww/jww_strings.h"
+#include "jww/document.h"
+#include "jww/strings.h"
 #include "fixture_names.h"
 #include "platform/code_page.h"
 

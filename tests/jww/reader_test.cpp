@@ -3,7 +3,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "jww/jww_data.h"
+#include "jww/document.h"
 #include "fixture_names.h"
 
 namespace {

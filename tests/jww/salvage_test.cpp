@@ -7,7 +7,7 @@
 #include <filesystem>
 #include <functional>
 
-#include "jww/jww_data.h"
+#include "jww/document.h"
 #include "fixture_names.h"
 #include "test_util.h"
 

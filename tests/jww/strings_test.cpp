@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "jww/jww_data.h"
-#include "jww/jww_stream.h"
-#include "jww/jww_strings.h"
+#include "jww/document.h"
+#include "jww/stream.h"
+#include "jww/strings.h"
 
 using namespace jww;
 

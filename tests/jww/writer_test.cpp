@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "jww/jww_data.h"
-#include "jww/jww_strings.h"
+#include "jww/document.h"
+#include "jww/strings.h"
 #include "fixture_names.h"
 #include "failing_file_system.h"
 #include "test_util.h"

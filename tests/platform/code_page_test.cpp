@@ -6,7 +6,7 @@
 #include <cstdio>
 #include <functional>
 
-#include "jww/jww_strings.h"
+#include "jww/strings.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "jww/jww_data.h"
+#include "jww/document.h"
 #include "sample_drawing.h"
 #include "shell/batch_run.h"
 #include "test_util.h"

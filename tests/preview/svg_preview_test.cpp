@@ -8,7 +8,7 @@
 
 #include "cli/cli_run.h"
 #include "drawings.h"
-#include "jww/jww_data.h"
+#include "jww/document.h"
 #include "preview/svg_preview.h"
 #include "sample_drawing.h"
 #include "shell/batch_run.h"

@@ -2,8 +2,8 @@
 
 #include <filesystem>
 
-#include "jww/jww_data.h"
-#include "jww/jww_strings.h"
+#include "jww/document.h"
+#include "jww/strings.h"
 #include "fixture_names.h"
 #include "shell/batch_run.h"
 #include "shell/output_naming.h"

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "jww/jww_strings.h"
+#include "jww/strings.h"
 #include "shell/batch_host.h"
 
 namespace testutil {

@@ -14,7 +14,7 @@
 #include "drawings.h"
 #include "failing_file_system.h"
 #include "fake_host.h"
-#include "jww/jww_data.h"
+#include "jww/document.h"
 #include "jww_builder.h"
 #include "platform/file_system.h"
 #include "shell/batch_run.h"

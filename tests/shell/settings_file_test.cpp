@@ -8,7 +8,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "jww/jww_strings.h"
+#include "jww/strings.h"
 #include "shell/settings_file.h"
 #include "failing_file_system.h"
 #include "test_util.h"

@@ -6,11 +6,11 @@
 #include <filesystem>
 
 #include "geom/block_explode.h"
-#include "jww/jww_data.h"
+#include "jww/document.h"
 #include "fixture_names.h"
 #include "shell/batch_run.h"
 #include "test_util.h"
-#include "trim/file_conv.h"
+#include "trim/selection.h"
 
 namespace {
 

@@ -1,4 +1,5 @@
-#include "geom/func_2.h"
+#include "geom/ellipse_arc.h"
+#include "geom/plane.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 // Clean-up and clamps applied to values on their way into a file.
 #pragma once
 
-#include "jww/jwwtype.h"
+#include "jww/records.h"
 
 namespace jww {
 

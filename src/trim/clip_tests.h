@@ -8,8 +8,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "geom/func_2.h"
-#include "jww/jwwtype.h"
+#include "geom/plane.h"
+#include "jww/records.h"
 
 namespace trim {
 

@@ -3,10 +3,10 @@
 #include <cmath>
 #include <numbers>
 
-#include "jww/jww_data.h"
-#include "jww/jww_strings.h"
+#include "jww/document.h"
+#include "jww/strings.h"
 #include "fixture_names.h"
-#include "trim/file_conv.h"
+#include "trim/selection.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "trim/clip_unit.h"
+#include "trim/clip_tests.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "jww/jww_data.h"
+#include "jww/document.h"
 
 namespace jww {
 

@@ -6,9 +6,9 @@
 #include <string>
 
 #include "jww/element_lists.h"
-#include "jww/jww_data.h"
-#include "jww/jww_stream.h"
-#include "jww/jww_strings.h"
+#include "jww/document.h"
+#include "jww/stream.h"
+#include "jww/strings.h"
 #include "jww/large_pages.h"
 
 namespace jww {

@@ -1,5 +1,6 @@
-// Func_2: numeric helpers shared by the block explosion and the trimming.
-// Every helper is a pure function of its arguments. The arithmetic is kept
+// Plane geometry shared by the block explosion and the trimming: points, the
+// affine map of a block placement, angles, distances, rounding and
+// intersections. Every helper is a pure function of its arguments. The arithmetic is kept
 // in the order the formulas are written, so results are reproducible to the
 // last bit on every machine (the build disables fused multiply-add).
 #pragma once
@@ -24,12 +25,6 @@ struct Transform {
   bool IsIdentity() const;
 };
 
-// Ellipse arc: centre, radius along its own x axis, flattening, start and
-// sweep as parameter angles, tilt of its own x axis.
-struct EnkoArc {
-  double cx = 0, cy = 0, r = 0, f = 0, s = 0, w = 0, tau = 0;
-};
-
 // Direction of (dx, dy) in [0, 2*pi); 0 when both parts are below 1e-14.
 double VectorAngle(double dx, double dy);
 // (X, Y) turned by th about (cx, cy): the x resp. y coordinate.
@@ -50,13 +45,4 @@ bool WithinSegmentSpan(double x1, double y1, double x2, double y2, double px,
 // 1 on both segments, 2 elsewhere.
 int32_t LineIntersection(const DPoint& a1, const DPoint& a2, const DPoint& b1,
                          const DPoint& b2, DPoint& p);
-// End points of an ellipse arc and the meeting point of the tangents there
-// (the centre when the tangents are parallel).
-void ArcEndPoints(double cx, double cy, double r, double f, double s, double w,
-                  double tau, DPoint& start, DPoint& end, DPoint& apex);
-// The ellipse arc mapped through t and described again as an ellipse arc with
-// a counterclockwise sweep. Only full == 1 keeps start and sweep untouched.
-EnkoArc TransformEnko(uint32_t full, double cx, double cy, double r, double f,
-                      double s, double w, double tau, const Transform& t);
-
 }  // namespace geom

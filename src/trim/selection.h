@@ -6,8 +6,8 @@
 #include <functional>
 #include <string>
 
-#include "jww/jww_data.h"
-#include "trim/clip_unit.h"
+#include "jww/document.h"
+#include "trim/clip_tests.h"
 
 namespace trim {
 

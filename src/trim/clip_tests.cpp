@@ -1,9 +1,9 @@
-#include "trim/clip_unit.h"
+#include "trim/clip_tests.h"
 
 #include <cmath>
 #include <numbers>
 
-#include "geom/func_2.h"
+#include "geom/plane.h"
 #include "geom/moji_geometry.h"
 
 namespace trim {

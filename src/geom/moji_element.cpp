@@ -1,11 +1,14 @@
 // Image-reference texts through a block transform: the size fields follow
 // the scale, the angle field follows the turn, and the text itself is laid
 // horizontally from its start point.
+#include "geom/moji_element.h"
+
 #include <cmath>
 #include <numbers>
 #include <vector>
 
 #include "geom/moji_geometry.h"
+#include "geom/sunpo_text.h"
 
 namespace geom {
 

@@ -1,4 +1,4 @@
-#include "jww/jww_stream.h"
+#include "jww/stream.h"
 
 #include <algorithm>
 

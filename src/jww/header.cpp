@@ -4,10 +4,10 @@
 #include <cstring>
 #include <string>
 
-#include "jww/jww_data.h"
-#include "jww/jww_stream.h"
-#include "jww/jww_strings.h"
-#include "jww/jww_write_rules.h"
+#include "jww/document.h"
+#include "jww/stream.h"
+#include "jww/strings.h"
+#include "jww/write_rules.h"
 
 namespace jww {
 

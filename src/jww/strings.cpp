@@ -1,12 +1,12 @@
-#include "jww/jww_strings.h"
+#include "jww/strings.h"
 
 #include <cerrno>
 #include <algorithm>
 #include <cmath>
 #include <vector>
 
-#include "jww/jww_data.h"
-#include "jww/jww_stream.h"
+#include "jww/document.h"
+#include "jww/stream.h"
 #include "platform/code_page.h"
 
 namespace jww {

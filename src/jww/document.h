@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "jww/jwwtype.h"
+#include "jww/records.h"
 #include "platform/file_system.h"
 
 namespace jww {

@@ -9,10 +9,10 @@
 #include <unordered_map>
 
 #include "jww/element_lists.h"
-#include "jww/jww_data.h"
-#include "jww/jww_stream.h"
-#include "jww/jww_strings.h"
-#include "jww/jww_write_rules.h"
+#include "jww/document.h"
+#include "jww/stream.h"
+#include "jww/strings.h"
+#include "jww/write_rules.h"
 
 namespace jww {
 

@@ -1,4 +1,4 @@
-#include "jww/jww_write_rules.h"
+#include "jww/write_rules.h"
 
 #include <cmath>
 

@@ -1,10 +1,11 @@
-#include "trim/file_conv.h"
+#include "trim/selection.h"
 
 #include <cmath>
 
 #include "geom/block_explode.h"
-#include "geom/func_2.h"
-#include "jww/jww_strings.h"
+#include "geom/ellipse_arc.h"
+#include "geom/plane.h"
+#include "jww/strings.h"
 
 namespace trim {
 
