@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "jww/bind_image.h"
+#include "jww/block_tree.h"
 #include "jww/element_lists.h"
 #include "jww/strings.h"
 #include "jww_builder.h"
@@ -685,7 +686,7 @@ bool Build(TJwwData& doc, const Options& o, const std::string& imageFolder, Stat
   if (!g.Images(imageFolder, err)) return false;
   g.Definitions();
   g.TopLevel();
-  doc.MakeBlockTree();
+  jww::MakeBlockTree(doc);
   st.treeNodes = doc.EntBlockTreeN;
   for (const auto& def : doc.EntBlockDef)
     if (def.ref_flag) ++st.definitions;

@@ -1,5 +1,5 @@
-// The block tree: every placement of every definition, top-level insertions
-// first, nested ones appended breadth-first, each with its full transform.
+#include "jww/block_tree.h"
+
 #include <algorithm>
 #include <cmath>
 #include <unordered_map>
@@ -171,41 +171,41 @@ void AppendNested(TJwwData& d, const FirstDefinition& first, const TreeShape& sh
 
 }  // namespace
 
-void TJwwData::MakeBlockTree() {
-  EntBlockTree.clear();
-  EntBlockTreeN = 0;
-  BlockTreeTooLarge = false;
-  for (auto& def : EntBlockDef) {
+void MakeBlockTree(TJwwData& d) {
+  d.EntBlockTree.clear();
+  d.EntBlockTreeN = 0;
+  d.BlockTreeTooLarge = false;
+  for (auto& def : d.EntBlockDef) {
     def.ref_flag = false;
     def.ref_no = -1;
   }
-  if (EntBlockN <= 0) {
-    EntBlockNum = 0;
+  if (d.EntBlockN <= 0) {
+    d.EntBlockNum = 0;
     return;
   }
-  const FirstDefinition first = IndexDefinitions(*this);
-  int32_t top = std::min<int64_t>(EntBlockN, static_cast<int64_t>(EntBlock.size()));
-  TreeShape shape(*this, first);
+  const FirstDefinition first = IndexDefinitions(d);
+  int32_t top = std::min<int64_t>(d.EntBlockN, static_cast<int64_t>(d.EntBlock.size()));
+  TreeShape shape(d, first);
   std::vector<int32_t> at;  // each node's place in the depth-first shape
   at.reserve(top);
-  for (int32_t j = 0; j < top && !BlockTreeTooLarge; ++j) {
+  for (int32_t j = 0; j < top && !d.BlockTreeTooLarge; ++j) {
     at.push_back(at.empty() ? 0 : at.back() + shape.Size(at.back()));
-    BlockTreeTooLarge = !shape.AddTop(DefinitionOf(first, EntBlock[j].nNumber));
+    d.BlockTreeTooLarge = !shape.AddTop(DefinitionOf(first, d.EntBlock[j].nNumber));
   }
   // The shape knows the tree's size: one allocation, no doubling on the way.
-  EntBlockTree.reserve(BlockTreeTooLarge ? top : shape.Total());
+  d.EntBlockTree.reserve(d.BlockTreeTooLarge ? top : shape.Total());
   for (int32_t j = 0; j < top; ++j) {
-    TEntJwwBlockTree n = TopNode(EntBlock[j]);
-    Match(*this, first, n);
-    EntBlockTree.push_back(std::move(n));
+    TEntJwwBlockTree n = TopNode(d.EntBlock[j]);
+    Match(d, first, n);
+    d.EntBlockTree.push_back(std::move(n));
   }
   // A tree too large to hold keeps its top-level nodes only; the explosion
   // refuses such a drawing.
-  if (!BlockTreeTooLarge) AppendNested(*this, first, shape, at);
-  EntBlockTreeN = static_cast<int32_t>(EntBlockTree.size());
-  EntBlockNum = 0;
-  for (auto& def : EntBlockDef)
-    if (def.ref_flag) def.ref_no = EntBlockNum++;
+  if (!d.BlockTreeTooLarge) AppendNested(d, first, shape, at);
+  d.EntBlockTreeN = static_cast<int32_t>(d.EntBlockTree.size());
+  d.EntBlockNum = 0;
+  for (auto& def : d.EntBlockDef)
+    if (def.ref_flag) def.ref_no = d.EntBlockNum++;
 }
 
 }  // namespace jww

@@ -40,7 +40,6 @@ class TJwwData {
   bool FileIn(const std::string& path);
   // Reads a whole file image from memory (same rules as FileIn).
   bool FileInMemory(const void* data, size_t n);
-  void MakeBlockTree();
 
   void SetFileOutOption(int32_t n);
   bool FileOut(const std::string& fname, int32_t ver);
@@ -101,9 +100,5 @@ class TJwwData {
   void ReadBindImages(JwwIn& in);
   void WriteBindImages(JwwOut& out);
 };
-
-// Reads header items from an open stream at offset 0; false on any failure.
-bool ReadHeader(TJwwData& doc, JwwIn& in);
-void WriteHeader(TJwwData& doc, JwwOut& out, int32_t ver);
 
 }  // namespace jww

@@ -1,5 +1,6 @@
-// The JWW header: magic, version, memo and the drawing's settings and tables,
-// some present only from a certain version on.
+// Header items, some present only from a certain version on.
+#include "jww/header.h"
+
 #include <cmath>
 #include <cstring>
 #include <string>

@@ -5,8 +5,10 @@
 #include <new>
 #include <string>
 
+#include "jww/block_tree.h"
 #include "jww/element_lists.h"
 #include "jww/document.h"
+#include "jww/header.h"
 #include "jww/stream.h"
 #include "jww/strings.h"
 #include "jww/large_pages.h"
@@ -416,7 +418,7 @@ bool TJwwData::ReadAll(JwwIn& in) {
   DataInit();
   if (!in.IsOpen()) {
     ReadError = "cannot be opened as a regular file";
-    MakeBlockTree();
+    MakeBlockTree(*this);
     return false;
   }
   if (!ReadHeader(*this, in)) {
@@ -441,7 +443,7 @@ bool TJwwData::ReadAll(JwwIn& in) {
     ReadError = ListStop(r.Section(), in);
   }
   in.Close();
-  MakeBlockTree();
+  MakeBlockTree(*this);
   return ok;
 }
 

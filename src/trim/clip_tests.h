@@ -1,4 +1,4 @@
-// ClipUnit: the tests that decide whether a figure lies wholly outside the
+// The clip tests: whether a figure lies wholly outside the
 // paper frame. Every test is a pure function of its arguments. Results: 0 for
 // inside (or not wholly outside), 1 for a segment crossing the frame, 2 for
 // wholly outside; callers only ask whether a result is 2.

@@ -1,4 +1,4 @@
-// The trimming step of one conversion: explode every block insertion, then
+// The selection of one conversion: explode every block insertion, then
 // delete every element that lies wholly outside the paper frame.
 #pragma once
 
@@ -8,22 +8,12 @@
 
 #include "jww/document.h"
 #include "trim/clip_tests.h"
+#include "trim/paper_frame.h"
 
 namespace trim {
 
 // Receives each progress text; a front end shows it at once.
 using StatusFn = std::function<void(const jww::JString&)>;
-
-// Width and height of the paper for a paper size code, in millimetres;
-// unknown codes take the largest standard sheet.
-struct PaperMm {
-  double w, h;
-};
-PaperMm PaperSize(int32_t nZumen);
-
-// The paper frame for a paper size code, centred on the origin, with a
-// margin that makes an element touching the paper edge count as inside.
-Frame PaperFrame(int32_t nZumen);
 
 // True when the element of this file-order row lies wholly outside.
 bool IsOutside(const jww::TJwwData& d, const jww::TEntJwwNo& row, const Frame& fr);

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "jww/document.h"
+#include "jww/header.h"
 #include "jww/stream.h"
 #include "jww_builder.h"
 #include "test_util.h"
