@@ -1,5 +1,7 @@
-// Byte-level builder for JWW fixtures. It knows the file layout on its own,
-// independently of the reader and writer under test.
+// Byte-level builder for JWW fixtures. The fields of the element records and
+// of a definition's fixed part come from the format's own record
+// descriptions, shared with the reader and the writer; the rest of the layout
+// (header, class tags, counts, strings, images) it knows on its own.
 #pragma once
 
 #include <cstdint>
@@ -7,6 +9,8 @@
 #include <map>
 #include <string>
 #include <vector>
+
+#include "jww/record_fields.h"
 
 // Code page 932 bytes of "図面" and of an ideographic space.
 #define FIXTURE_ZUMEN "\x90\x7D\x96\xCA"
@@ -167,10 +171,37 @@ struct Attr {
   uint16_t flg = 0;
 };
 
+// Writes the fields a record description visits, as the file holds them.
+class FieldWriter {
+ public:
+  FieldWriter(Bytes& b, bool penWidth) : b_(b), penWidth_(penWidth) {}
+  void Attr(const jww::TEntJwwAttr& a) { jww::AttrFields(*this, a, penWidth_); }
+  template <class T>
+  void operator()(const T& v, jww::FieldRole) {
+    b_.raw(&v, sizeof v);
+  }
+
+ private:
+  Bytes& b_;
+  bool penWidth_;
+};
+
+inline jww::TEntJwwAttr Record(const Attr& a) {
+  jww::TEntJwwAttr r;
+  r.lGroup = a.group;
+  r.nPenStyle = a.style;
+  r.nPenColor = a.color;
+  r.nPenWidth = a.width;
+  r.nLayer = a.layer;
+  r.nGLayer = a.glayer;
+  r.sFlg = a.flg;
+  return r;
+}
+
 // The element and definition lists with the archive's class numbering.
 class Stream {
  public:
-  Stream(Bytes& b, int ver, bool utf16 = false) : b_(b), ver_(ver), utf16_(utf16) {}
+  Stream(Bytes& b, int ver, bool utf16 = false) : b_(b), ver_(ver), utf16_(utf16), fields_(b, ver >= 351) {}
 
   void Count(uint32_t n) {
     if (n < 0xFFFF) {
@@ -195,13 +226,10 @@ class Stream {
       b_.u32(0x80000000u + s);
     }
   }
-  void AttrBytes(const Attr& a) {
-    b_.u32(a.group); b_.u8(a.style); b_.u16(a.color);
-    if (ver_ >= 351) b_.u16(a.width);
-    b_.u16(a.layer); b_.u16(a.glayer); b_.u16(a.flg);
-  }
+  void AttrBytes(const Attr& a) { fields_.Attr(Record(a)); }
   void LineBody(const Attr& a, double x1, double y1, double x2, double y2) {
-    AttrBytes(a); b_.f64(x1); b_.f64(y1); b_.f64(x2); b_.f64(y2);
+    jww::TEntJwwLine e{Record(a), x1, y1, x2, y2};
+    jww::LineFields(fields_, e);
   }
   void Line(const Attr& a, double x1, double y1, double x2, double y2) {
     Tag("CDataSen"); LineBody(a, x1, y1, x2, y2); ++counter_;
@@ -209,14 +237,15 @@ class Stream {
   void Enko(const Attr& a, double cx, double cy, double r, double s, double w, double tilt, double f,
             uint32_t full) {
     Tag("CDataEnko");
-    AttrBytes(a);
-    b_.f64(cx); b_.f64(cy); b_.f64(r); b_.f64(s); b_.f64(w); b_.f64(tilt); b_.f64(f); b_.u32(full);
+    jww::TEntJwwEnko e{Record(a), cx, cy, r, s, w, tilt, f, full};
+    jww::EnkoFields(fields_, e);
     ++counter_;
   }
   void TenBody(const Attr& a, double x, double y, uint32_t kariten = 0, uint32_t code = 0,
                double rot = 0, double scale = 1) {
-    AttrBytes(a); b_.f64(x); b_.f64(y); b_.u32(kariten);
-    if (a.style == 100) { b_.u32(code); b_.f64(rot); b_.f64(scale); }
+    jww::TEntJwwTen e{Record(a), x, y, kariten, code, rot, scale};
+    jww::TenFields(fields_, e);
+    if (a.style == 100) jww::TenCodeFields(fields_, e);
   }
   void Ten(const Attr& a, double x, double y, uint32_t kariten = 0, uint32_t code = 0, double rot = 0,
            double scale = 1) {
@@ -225,9 +254,11 @@ class Stream {
   void MojiBody(const Attr& a, double x1, double y1, double x2, double y2, const std::string& text,
                 double sx = 3, double sy = 3, double gap = 0, double deg = 0, uint32_t kind = 1,
                 const std::string& font = "MS Gothic") {
-    AttrBytes(a);
-    b_.f64(x1); b_.f64(y1); b_.f64(x2); b_.f64(y2); b_.u32(kind);
-    b_.f64(sx); b_.f64(sy); b_.f64(gap); b_.f64(deg);
+    jww::TEntJwwMoji e;
+    e.att = Record(a);
+    e.start_x = x1, e.start_y = y1, e.end_x = x2, e.end_y = y2, e.nMojiShu = kind;
+    e.dSizeX = sx, e.dSizeY = sy, e.dKankaku = gap, e.degKakudo = deg;
+    jww::MojiFields(fields_, e);
     b_.str(font, utf16_);
     b_.str(text, utf16_);
   }
@@ -259,23 +290,25 @@ class Stream {
   void Solid(const Attr& a, double x1, double y1, double x2, double y2, double x3, double y3, double x4,
              double y4, uint32_t color = 0) {
     Tag("CDataSolid");
-    AttrBytes(a);
-    b_.f64(x1); b_.f64(y1); b_.f64(x2); b_.f64(y2); b_.f64(x3); b_.f64(y3); b_.f64(x4); b_.f64(y4);
-    if (a.color == 10) b_.u32(color);
+    jww::TEntJwwSolid e{Record(a), x1, y1, x2, y2, x3, y3, x4, y4, color};
+    jww::SolidFields(fields_, e);
+    if (a.color == 10) jww::SolidColorFields(fields_, e);
     ++counter_;
   }
   void Block(const Attr& a, double x, double y, double sx, double sy, double rot, uint32_t number) {
     Tag("CDataBlock");
-    AttrBytes(a);
-    b_.f64(x); b_.f64(y); b_.f64(sx); b_.f64(sy); b_.f64(rot); b_.u32(number);
+    jww::TEntJwwBlock e{Record(a), x, y, sx, sy, rot, number};
+    jww::BlockFields(fields_, e);
     ++counter_;
   }
   // Starts a definition; its members follow through the element calls.
   void Def(const Attr& a, uint32_t number, const std::string& name, uint32_t members, uint32_t dtime = 0,
            uint32_t referred = 0) {
     Tag("CDataList");
-    AttrBytes(a);
-    b_.u32(number); b_.u32(referred); b_.u32(dtime);
+    jww::TEntJwwBlockDef e;
+    e.att = Record(a);
+    e.nNumber = number, e.bRefferd = referred, e.dtime = dtime;
+    jww::DefinitionFields(fields_, e);
     if (dtime >= 0x80000000u) b_.fill(0xAB, 8);
     b_.str(name, utf16_);
     Count(members);
@@ -287,6 +320,7 @@ class Stream {
   Bytes& b_;
   int ver_;
   bool utf16_;
+  FieldWriter fields_;
   uint32_t counter_ = 1;
   std::map<std::string, uint32_t> slots_;
 };

@@ -9,6 +9,7 @@
 #include "jww/element_lists.h"
 #include "jww/document.h"
 #include "jww/header.h"
+#include "jww/record_fields.h"
 #include "jww/stream.h"
 #include "jww/strings.h"
 #include "jww/large_pages.h"
@@ -33,21 +34,42 @@ constexpr size_t kScratch = 2048;
 // Decodes little-endian fields from a fixed part already read into memory.
 class Cursor {
  public:
-  explicit Cursor(const uint8_t* p) : p_(p) {}
+  Cursor(const uint8_t* p, bool penWidth) : p_(p), penWidth_(penWidth) {}
   template <class T>
-  void operator()(T& v) {
+  void operator()(T& v, FieldRole = FieldRole::kPlain) {
     std::memcpy(&v, p_, sizeof v);
     p_ += sizeof v;
+  }
+  void Attr(TEntJwwAttr& a) {
+    AttrFields(*this, a, penWidth_);
+    if (!penWidth_) a.nPenWidth = 0;
   }
 
  private:
   const uint8_t* p_;
+  bool penWidth_;
+};
+
+// The byte counts of the fixed parts, in the file's form.
+struct FixedParts {
+  explicit FixedParts(bool penWidth)
+      : attr(FixedBytes<TEntJwwAttr>(penWidth, [](auto& v, auto& a) { v.Attr(a); })),
+        line(FixedBytes<TEntJwwLine>(penWidth, [](auto& v, auto& e) { LineFields(v, e); })),
+        enko(FixedBytes<TEntJwwEnko>(penWidth, [](auto& v, auto& e) { EnkoFields(v, e); })),
+        ten(FixedBytes<TEntJwwTen>(penWidth, [](auto& v, auto& e) { TenFields(v, e); })),
+        tenCode(FixedBytes<TEntJwwTen>(penWidth, [](auto& v, auto& e) { TenCodeFields(v, e); })),
+        moji(FixedBytes<TEntJwwMoji>(penWidth, [](auto& v, auto& e) { MojiFields(v, e); })),
+        solid(FixedBytes<TEntJwwSolid>(penWidth, [](auto& v, auto& e) { SolidFields(v, e); })),
+        solidColor(FixedBytes<TEntJwwSolid>(penWidth, [](auto& v, auto& e) { SolidColorFields(v, e); })),
+        block(FixedBytes<TEntJwwBlock>(penWidth, [](auto& v, auto& e) { BlockFields(v, e); })),
+        definition(FixedBytes<TEntJwwBlockDef>(penWidth, [](auto& v, auto& e) { DefinitionFields(v, e); })) {}
+  size_t attr, line, enko, ten, tenCode, moji, solid, solidColor, block, definition;
 };
 
 class Reader {
  public:
   Reader(TJwwData& d, JwwIn& in)
-      : d_(d), in_(in), ver_(d.Enthd.jwVer), newForm_(ver_ >= 351), attSize_(newForm_ ? 15 : 13) {}
+      : d_(d), in_(in), ver_(d.Enthd.jwVer), newForm_(ver_ >= 351), size_(newForm_) {}
 
   void ElementList() {
     uint32_t c = ReadCount();
@@ -142,13 +164,14 @@ class Reader {
       }
     };
     // Smallest stored form of each kind: tag, old-form fixed part, empty strings.
-    room(*t.line, 2 + 45);
-    room(*t.enko, 2 + 73);
-    room(*t.ten, 2 + 33);
-    room(*t.moji, 2 + 81 + 2);
-    room(*t.sunpo, 2 + 13 + 45 + 81 + 2);
-    room(*t.solid, 2 + 77);
-    room(*t.block, 2 + 57);
+    const FixedParts& old = OldForm();
+    room(*t.line, 2 + old.line);
+    room(*t.enko, 2 + old.enko);
+    room(*t.ten, 2 + old.ten);
+    room(*t.moji, 2 + old.moji + 2);
+    room(*t.sunpo, 2 + old.attr + old.line + old.moji + 2);
+    room(*t.solid, 2 + old.solid);
+    room(*t.block, 2 + old.block);
   }
 
   // Reads c items into t. A count the rest of the file can back (each item
@@ -241,38 +264,31 @@ class Reader {
     return scratch_;
   }
 
-  void Attr(Cursor& c, TEntJwwAttr& a) {
-    c(a.lGroup);
-    c(a.nPenStyle);
-    c(a.nPenColor);
-    if (newForm_) c(a.nPenWidth);
-    else a.nPenWidth = 0;
-    c(a.nLayer);
-    c(a.nGLayer);
-    c(a.sFlg);
+  // The fixed part at the read position, decoded by a description.
+  Cursor At(size_t n, bool checked) { return Cursor(Fixed(n, checked), newForm_); }
+
+  static const FixedParts& OldForm() {
+    static const FixedParts parts(false);
+    return parts;
   }
 
   void Line(TEntJwwLine& e, bool checked) {
-    Cursor c(Fixed(attSize_ + 32, checked));
-    Attr(c, e.att);
-    c(e.start_x); c(e.start_y); c(e.end_x); c(e.end_y);
+    Cursor c = At(size_.line, checked);
+    LineFields(c, e);
   }
 
   void Enko(TEntJwwEnko& e) {
-    Cursor c(Fixed(attSize_ + 60, true));
-    Attr(c, e.att);
-    c(e.start_x); c(e.start_y); c(e.dHankei); c(e.radKaishiKaku); c(e.radEnkoKaku);
-    c(e.radKatamukiKaku); c(e.dHenpeiRitsu); c(e.bZenEnFlg);
+    Cursor c = At(size_.enko, true);
+    EnkoFields(c, e);
   }
 
   // zeroDefaults: dimension points without a tail carry 0 scale, not 1.
   void Ten(TEntJwwTen& e, bool checked, bool zeroDefaults) {
-    Cursor c(Fixed(attSize_ + 20, checked));
-    Attr(c, e.att);
-    c(e.start_x); c(e.start_y); c(e.bKariten);
+    Cursor c = At(size_.ten, checked);
+    TenFields(c, e);
     if (e.att.nPenStyle == 100) {
-      Cursor t(Fixed(20, false));
-      t(e.nCode); t(e.radKaitenKaku); t(e.dBairitsu);
+      Cursor t = At(size_.tenCode, false);
+      TenCodeFields(t, e);
     } else {
       e.nCode = 0;
       e.radKaitenKaku = 0;
@@ -281,10 +297,8 @@ class Reader {
   }
 
   void Moji(TEntJwwMoji& e, bool checked) {
-    Cursor c(Fixed(attSize_ + 68, checked));
-    Attr(c, e.att);
-    c(e.start_x); c(e.start_y); c(e.end_x); c(e.end_y); c(e.nMojiShu);
-    c(e.dSizeX); c(e.dSizeY); c(e.dKankaku); c(e.degKakudo);
+    Cursor c = At(size_.moji, checked);
+    MojiFields(c, e);
     e.strFontName = ReadCleanString(d_, in_);
     e.str = ReadCleanString(d_, in_);
     if (!IsFiniteNumber(e.dSizeX)) e.dSizeX = 3.0;
@@ -294,13 +308,13 @@ class Reader {
 
   void Sunpo(TEntJwwSunpo& e) {
     {
-      Cursor c(Fixed(attSize_, false));
-      Attr(c, e.att);
+      Cursor c = At(size_.attr, false);
+      c.Attr(e.att);
     }
     Line(e.Sen, false);
     Moji(e.Moji, true);
     if (ver_ >= 420) {
-      Cursor c(Fixed(2, false));
+      Cursor c = At(sizeof e.bSxfMode, false);
       c(e.bSxfMode);
       Line(e.Ho1, false);
       Line(e.Ho2, false);
@@ -321,23 +335,19 @@ class Reader {
   }
 
   void Solid(TEntJwwSolid& e) {
-    Cursor c(Fixed(attSize_ + 64, true));
-    Attr(c, e.att);
-    c(e.start_x); c(e.start_y); c(e.end_x); c(e.end_y);
-    c(e.DPoint2_x); c(e.DPoint2_y); c(e.DPoint3_x); c(e.DPoint3_y);
+    Cursor c = At(size_.solid, true);
+    SolidFields(c, e);
     if (e.att.nPenColor == 10) {
-      Cursor k(Fixed(4, false));
-      k(e.Color);
+      Cursor k = At(size_.solidColor, false);
+      SolidColorFields(k, e);
     } else {
       e.Color = 0;
     }
   }
 
   void Block(TEntJwwBlock& e) {
-    Cursor c(Fixed(attSize_ + 44, true));
-    Attr(c, e.att);
-    c(e.DPKijunTen_x); c(e.DPKijunTen_y); c(e.dBairitsuX); c(e.dBairitsuY); c(e.radKaitenKaku);
-    c(e.nNumber);
+    Cursor c = At(size_.block, true);
+    BlockFields(c, e);
   }
 
   void Definition(TEntJwwBlockDef& b, uint32_t j) {
@@ -346,13 +356,12 @@ class Reader {
     } catch (const JwwIoError&) {
       throw DefinitionMissing{};
     }
-    size_t n = attSize_ + 12;
+    size_t n = size_.definition;
     size_t got = in_.Read(scratch_, n);
     if (got == 0) throw DefinitionMissing{};
     if (got < n) std::memset(scratch_ + got, 0, n - got);
-    Cursor c(scratch_);
-    Attr(c, b.att);
-    c(b.nNumber); c(b.bRefferd); c(b.dtime);
+    Cursor c(scratch_, newForm_);
+    DefinitionFields(c, b);
     if (b.dtime >= 0x80000000u) {
       in_.Skip(8);
       b.dtime = j;
@@ -392,7 +401,7 @@ class Reader {
   JwwIn& in_;
   int32_t ver_;
   bool newForm_;
-  size_t attSize_;
+  FixedParts size_;
   uint32_t counter_ = 1;
   uint32_t slot_[8] = {};
   const char* section_ = "element list";

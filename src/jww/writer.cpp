@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <type_traits>
 #include <unordered_map>
 
 #include "jww/element_lists.h"
 #include "jww/document.h"
 #include "jww/header.h"
+#include "jww/record_fields.h"
 #include "jww/stream.h"
 #include "jww/strings.h"
 #include "jww/write_rules.h"
@@ -141,55 +143,77 @@ class Writer {
   };
   static constexpr size_t kMaxFixed = 128;
 
-  void WriteAttr(Pack& k, TEntJwwAttr a, int kind) {
-    if (ver_ < 420 && (kind == kEntLine || kind == kEntEnko)) a.nPenStyle = MapSxfStyle(a.nPenStyle);
-    if (ver_ < 420 && kind >= kEntLine && kind <= kEntSolid) a.nPenColor = MapSxfColour(a.nPenColor);
-    if (!StyleAllowed(a.nPenStyle, kind)) a.nPenStyle = 1;
-    if (!ColourAllowed(a.nPenColor, kind)) a.nPenColor = 1;
-    if (a.nLayer > 15) a.nLayer = 0;
-    if (a.nGLayer > 15) a.nGLayer = 0;
-    if (a.nPenWidth > 30000) a.nPenWidth = 0;
-    k << a.lGroup << a.nPenStyle << a.nPenColor;
-    if (ver_ >= 351) k << a.nPenWidth;
-    k << a.nLayer << a.nGLayer << a.sFlg;
+  // Writes a record's fields into a Pack by the writer's rules: attribute
+  // values the version or the kind cannot hold are replaced, text sizes kept
+  // within their limits, block numbers renumbered.
+  class Fields {
+   public:
+    Fields(const Writer& w, Pack& k, int kind) : w_(w), k_(k), kind_(kind) {}
+    void Attr(TEntJwwAttr a) {
+      const int32_t ver = w_.ver_;
+      if (ver < 420 && (kind_ == kEntLine || kind_ == kEntEnko)) a.nPenStyle = MapSxfStyle(a.nPenStyle);
+      if (ver < 420 && kind_ >= kEntLine && kind_ <= kEntSolid) a.nPenColor = MapSxfColour(a.nPenColor);
+      if (!StyleAllowed(a.nPenStyle, kind_)) a.nPenStyle = 1;
+      if (!ColourAllowed(a.nPenColor, kind_)) a.nPenColor = 1;
+      if (a.nLayer > 15) a.nLayer = 0;
+      if (a.nGLayer > 15) a.nGLayer = 0;
+      if (a.nPenWidth > 30000) a.nPenWidth = 0;
+      AttrFields(*this, a, ver >= 351);
+    }
+    template <class T>
+    void operator()(const T& v, FieldRole role) {
+      if constexpr (std::is_same_v<T, double>) {
+        if (role == FieldRole::kTextSize) {
+          k_ << ClampTextSize(v);
+          return;
+        }
+      }
+      if constexpr (std::is_same_v<T, uint32_t>) {
+        if (role == FieldRole::kBlockNumber) {
+          k_ << static_cast<uint32_t>(w_.ChangeBlockNo(static_cast<int32_t>(v)));
+          return;
+        }
+      }
+      k_ << v;
+    }
+
+   private:
+    const Writer& w_;
+    Pack& k_;
+    int kind_;
+  };
+
+  // One fixed part, described by `fields`, as a record of `kind`.
+  template <class E, class F>
+  void Fixed(const E& e, int kind, F fields) {
+    Pack k(out_, kMaxFixed);
+    Fields f(*this, k, kind);
+    fields(f, e);
   }
 
   void Line(const TEntJwwLine& e) {
-    Pack k(out_, kMaxFixed);
-    WriteAttr(k, e.att, kEntLine);
-    k << e.start_x << e.start_y << e.end_x << e.end_y;
+    Fixed(e, kEntLine, [](Fields& f, const TEntJwwLine& r) { LineFields(f, r); });
   }
 
   void Enko(const TEntJwwEnko& e) {
-    Pack k(out_, kMaxFixed);
-    WriteAttr(k, e.att, kEntEnko);
-    k << e.start_x << e.start_y << e.dHankei << e.radKaishiKaku << e.radEnkoKaku << e.radKatamukiKaku
-      << e.dHenpeiRitsu << e.bZenEnFlg;
+    Fixed(e, kEntEnko, [](Fields& f, const TEntJwwEnko& r) { EnkoFields(f, r); });
   }
 
   void Ten(const TEntJwwTen& e) {
-    Pack k(out_, kMaxFixed);
-    WriteAttr(k, e.att, kEntTen);
-    k << e.start_x << e.start_y << e.bKariten;
-    if (e.att.nPenStyle == 100) k << e.nCode << e.radKaitenKaku << e.dBairitsu;
+    Fixed(e, kEntTen, [](Fields& f, const TEntJwwTen& r) {
+      TenFields(f, r);
+      if (r.att.nPenStyle == 100) TenCodeFields(f, r);
+    });
   }
 
   void Moji(const TEntJwwMoji& e) {
-    {
-      Pack k(out_, kMaxFixed);
-      WriteAttr(k, e.att, kEntMoji);
-      k << e.start_x << e.start_y << e.end_x << e.end_y << e.nMojiShu << ClampTextSize(e.dSizeX)
-        << ClampTextSize(e.dSizeY) << e.dKankaku << e.degKakudo;
-    }
+    Fixed(e, kEntMoji, [](Fields& f, const TEntJwwMoji& r) { MojiFields(f, r); });
     CleanStr(e.strFontName);
     CleanStr(e.str);
   }
 
   void Sunpo(const TEntJwwSunpo& e) {
-    {
-      Pack k(out_, kMaxFixed);
-      WriteAttr(k, e.att, kEntSunpo);
-    }
+    Fixed(e.att, kEntSunpo, [](Fields& f, const TEntJwwAttr& a) { f.Attr(a); });
     Line(e.Sen);
     Moji(e.Moji);
     if (ver_ >= 420) {
@@ -200,18 +224,14 @@ class Writer {
   }
 
   void Solid(const TEntJwwSolid& e) {
-    Pack k(out_, kMaxFixed);
-    WriteAttr(k, e.att, kEntSolid);
-    k << e.start_x << e.start_y << e.end_x << e.end_y << e.DPoint2_x << e.DPoint2_y << e.DPoint3_x
-      << e.DPoint3_y;
-    if (e.att.nPenColor == 10) k << e.Color;
+    Fixed(e, kEntSolid, [](Fields& f, const TEntJwwSolid& r) {
+      SolidFields(f, r);
+      if (r.att.nPenColor == 10) SolidColorFields(f, r);
+    });
   }
 
   void Block(const TEntJwwBlock& e) {
-    Pack k(out_, kMaxFixed);
-    WriteAttr(k, e.att, kEntBlock);
-    k << e.DPKijunTen_x << e.DPKijunTen_y << e.dBairitsuX << e.dBairitsuY << e.radKaitenKaku
-      << static_cast<uint32_t>(ChangeBlockNo(static_cast<int32_t>(e.nNumber)));
+    Fixed(e, kEntBlock, [](Fields& f, const TEntJwwBlock& r) { BlockFields(f, r); });
   }
 
   // A definition takes its own number right after its member count.
@@ -262,11 +282,7 @@ class Writer {
       TEntJwwBlockDef& b = d_.EntBlockDef[k];
       if (!b.ref_flag) continue;
       ClassTag(kEntBlockDef);
-      {
-        Pack p(out_, kMaxFixed);
-        WriteAttr(p, b.att, kEntBlockDef);
-        p << static_cast<uint32_t>(ChangeBlockNo(static_cast<int32_t>(b.nNumber))) << b.bRefferd << b.dtime;
-      }
+      Fixed(b, kEntBlockDef, [](Fields& f, const TEntJwwBlockDef& r) { DefinitionFields(f, r); });
       CleanStr(b.strName);
       WriteList(DefinitionLists(b), static_cast<size_t>(std::max(b.N, 0)), true);
     }
