@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "jww/record_fields.h"
+#include "jww/records.h"
 
 // Code page 932 bytes of "図面" and of an ideographic space.
 #define FIXTURE_ZUMEN "\x90\x7D\x96\xCA"

@@ -9,7 +9,6 @@
 #include "jww/element_lists.h"
 #include "jww/document.h"
 #include "jww/header.h"
-#include "jww/record_fields.h"
 #include "jww/stream.h"
 #include "jww/strings.h"
 #include "jww/large_pages.h"
@@ -30,6 +29,33 @@ const char* const kElementClasses[8] = {nullptr,     "CDataSen",    "CDataEnko",
                                         "CDataSolid", "CDataBlock"};
 
 constexpr size_t kScratch = 2048;
+
+// How many bytes a description covers in a file with or without pen widths.
+class FieldBytes {
+ public:
+  explicit FieldBytes(bool penWidth) : penWidth_(penWidth) {}
+  template <class A>
+  void Attr(A& a) {
+    AttrFields(*this, a, penWidth_);
+  }
+  template <class T>
+  void operator()(const T&, FieldRole) {
+    n_ += sizeof(T);
+  }
+  size_t bytes() const { return n_; }
+
+ private:
+  bool penWidth_;
+  size_t n_ = 0;
+};
+
+template <class E, class F>
+size_t FixedBytes(bool penWidth, F fields) {
+  FieldBytes c(penWidth);
+  const E e{};
+  fields(c, e);
+  return c.bytes();
+}
 
 // Decodes little-endian fields from a fixed part already read into memory.
 class Cursor {

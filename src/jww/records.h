@@ -1,5 +1,14 @@
 // Record types of a JWW drawing. Field order follows the file form; strings
 // are UTF-16 in memory whatever form the file stores them in.
+//
+// Beside each element record stands the description of its fixed fields in
+// file order, which drives the reader, the writer and the test fixtures
+// alike, so a record's layout is written down once. A description's visitor
+// supplies:
+//   v.Attr(a)         the attribute record (AttrFields gives its fields);
+//   v(field, role)    each other field in turn, with its role for the few
+//                     fields the writer rules treat apart.
+// The descriptions take const or non-const records, for writing or reading.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +32,12 @@ enum : int32_t {
   kEntBlockDef = 8,  // attribute kind of a definition when writing
 };
 
+enum class FieldRole {
+  kPlain,
+  kTextSize,     // written within the text-size limits
+  kBlockNumber,  // written as the definition's new number
+};
+
 struct TEntJwwAttr {
   uint32_t lGroup = 0;
   uint8_t nPenStyle = 0;
@@ -33,10 +48,31 @@ struct TEntJwwAttr {
   uint16_t sFlg = 0;
 };
 
+// The attribute record; the pen width is stored from version 3.51 on.
+template <class V, class A>
+void AttrFields(V& v, A& a, bool penWidth) {
+  v(a.lGroup, FieldRole::kPlain);
+  v(a.nPenStyle, FieldRole::kPlain);
+  v(a.nPenColor, FieldRole::kPlain);
+  if (penWidth) v(a.nPenWidth, FieldRole::kPlain);
+  v(a.nLayer, FieldRole::kPlain);
+  v(a.nGLayer, FieldRole::kPlain);
+  v(a.sFlg, FieldRole::kPlain);
+}
+
 struct TEntJwwLine {
   TEntJwwAttr att;
   double start_x = 0, start_y = 0, end_x = 0, end_y = 0;
 };
+
+template <class V, class E>
+void LineFields(V& v, E& e) {
+  v.Attr(e.att);
+  v(e.start_x, FieldRole::kPlain);
+  v(e.start_y, FieldRole::kPlain);
+  v(e.end_x, FieldRole::kPlain);
+  v(e.end_y, FieldRole::kPlain);
+}
 
 struct TEntJwwEnko {
   TEntJwwAttr att;
@@ -49,6 +85,19 @@ struct TEntJwwEnko {
   uint32_t bZenEnFlg = 0;
 };
 
+template <class V, class E>
+void EnkoFields(V& v, E& e) {
+  v.Attr(e.att);
+  v(e.start_x, FieldRole::kPlain);
+  v(e.start_y, FieldRole::kPlain);
+  v(e.dHankei, FieldRole::kPlain);
+  v(e.radKaishiKaku, FieldRole::kPlain);
+  v(e.radEnkoKaku, FieldRole::kPlain);
+  v(e.radKatamukiKaku, FieldRole::kPlain);
+  v(e.dHenpeiRitsu, FieldRole::kPlain);
+  v(e.bZenEnFlg, FieldRole::kPlain);
+}
+
 struct TEntJwwTen {
   TEntJwwAttr att;
   double start_x = 0, start_y = 0;
@@ -57,6 +106,22 @@ struct TEntJwwTen {
   double radKaitenKaku = 0;
   double dBairitsu = 0;
 };
+
+// A point; one of pen style 100 goes on with TenCodeFields.
+template <class V, class E>
+void TenFields(V& v, E& e) {
+  v.Attr(e.att);
+  v(e.start_x, FieldRole::kPlain);
+  v(e.start_y, FieldRole::kPlain);
+  v(e.bKariten, FieldRole::kPlain);
+}
+
+template <class V, class E>
+void TenCodeFields(V& v, E& e) {
+  v(e.nCode, FieldRole::kPlain);
+  v(e.radKaitenKaku, FieldRole::kPlain);
+  v(e.dBairitsu, FieldRole::kPlain);
+}
 
 struct TEntJwwMoji {
   TEntJwwAttr att;
@@ -68,6 +133,21 @@ struct TEntJwwMoji {
   JString strFontName;
   JString str;
 };
+
+// A text; its font name and its string follow as archive strings.
+template <class V, class E>
+void MojiFields(V& v, E& e) {
+  v.Attr(e.att);
+  v(e.start_x, FieldRole::kPlain);
+  v(e.start_y, FieldRole::kPlain);
+  v(e.end_x, FieldRole::kPlain);
+  v(e.end_y, FieldRole::kPlain);
+  v(e.nMojiShu, FieldRole::kPlain);
+  v(e.dSizeX, FieldRole::kTextSize);
+  v(e.dSizeY, FieldRole::kTextSize);
+  v(e.dKankaku, FieldRole::kPlain);
+  v(e.degKakudo, FieldRole::kPlain);
+}
 
 struct TEntJwwSunpo {
   TEntJwwAttr att;
@@ -85,6 +165,25 @@ struct TEntJwwSolid {
   uint32_t Color = 0;
 };
 
+// A solid; one of pen colour 10 goes on with SolidColorFields.
+template <class V, class E>
+void SolidFields(V& v, E& e) {
+  v.Attr(e.att);
+  v(e.start_x, FieldRole::kPlain);
+  v(e.start_y, FieldRole::kPlain);
+  v(e.end_x, FieldRole::kPlain);
+  v(e.end_y, FieldRole::kPlain);
+  v(e.DPoint2_x, FieldRole::kPlain);
+  v(e.DPoint2_y, FieldRole::kPlain);
+  v(e.DPoint3_x, FieldRole::kPlain);
+  v(e.DPoint3_y, FieldRole::kPlain);
+}
+
+template <class V, class E>
+void SolidColorFields(V& v, E& e) {
+  v(e.Color, FieldRole::kPlain);
+}
+
 struct TEntJwwBlock {
   TEntJwwAttr att;
   double DPKijunTen_x = 0, DPKijunTen_y = 0;
@@ -92,6 +191,17 @@ struct TEntJwwBlock {
   double radKaitenKaku = 0;
   uint32_t nNumber = 0;
 };
+
+template <class V, class E>
+void BlockFields(V& v, E& e) {
+  v.Attr(e.att);
+  v(e.DPKijunTen_x, FieldRole::kPlain);
+  v(e.DPKijunTen_y, FieldRole::kPlain);
+  v(e.dBairitsuX, FieldRole::kPlain);
+  v(e.dBairitsuY, FieldRole::kPlain);
+  v(e.radKaitenKaku, FieldRole::kPlain);
+  v(e.nNumber, FieldRole::kBlockNumber);
+}
 
 struct TEntJwwNo {
   int32_t EntType = 0;
@@ -118,6 +228,16 @@ struct TEntJwwBlockDef {
   bool ref_flag = false;
   int32_t ref_no = -1;
 };
+
+// A block definition's fixed part; its name and member list follow. A time
+// of 0x80000000 or more is followed by 8 more bytes.
+template <class V, class E>
+void DefinitionFields(V& v, E& e) {
+  v.Attr(e.att);
+  v(e.nNumber, FieldRole::kBlockNumber);
+  v(e.bRefferd, FieldRole::kPlain);
+  v(e.dtime, FieldRole::kPlain);
+}
 
 struct TEntJwwBlockTree {
   TEntJwwAttr att;

@@ -12,7 +12,6 @@
 #include "jww/element_lists.h"
 #include "jww/document.h"
 #include "jww/header.h"
-#include "jww/record_fields.h"
 #include "jww/stream.h"
 #include "jww/strings.h"
 #include "jww/write_rules.h"
