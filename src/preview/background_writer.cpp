@@ -25,6 +25,14 @@ bool BackgroundWriter::Finish() {
   return !failed_;
 }
 
+std::string BackgroundWriter::Spare() {
+  std::lock_guard<std::mutex> lock(m_);
+  if (spare_.empty()) return {};
+  std::string s = std::move(spare_.front());
+  spare_.pop_front();
+  return s;
+}
+
 void BackgroundWriter::Run() {
   for (;;) {
     std::string block;
@@ -37,11 +45,13 @@ void BackgroundWriter::Run() {
     }
     cv_.notify_all();
     bool ok = f_->Write(block.data(), block.size());
+    block.clear();
+    std::lock_guard<std::mutex> lock(m_);
     if (!ok) {
-      std::lock_guard<std::mutex> lock(m_);
       failed_ = true;
       cv_.notify_all();
     }
+    if (spare_.size() < 4) spare_.push_back(std::move(block));
   }
 }
 

@@ -24,6 +24,10 @@ class BackgroundWriter {
   bool Write(std::string&& block);
   // Waits until every block is written; false when any write failed.
   bool Finish();
+  // An empty string that keeps the room of a block already written, so that
+  // blocks reuse their memory instead of taking fresh pages; empty when none
+  // is spare yet.
+  std::string Spare();
 
  private:
   void Run();
@@ -32,6 +36,7 @@ class BackgroundWriter {
   std::mutex m_;
   std::condition_variable cv_;
   std::deque<std::string> blocks_;
+  std::deque<std::string> spare_;
   bool done_ = false, failed_ = false;
   std::thread thread_;
 };

@@ -1,7 +1,10 @@
 #include "preview/svg_preview.h"
 
+#include <algorithm>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
 #include <numbers>
 #include <vector>
 
@@ -33,8 +36,17 @@ const char* PenClass(uint16_t c) { return kPenClass[c <= 9 ? c : 10]; }
 // turned into the picture's, which points down, here and only here.
 class SvgPreview::Out {
  public:
-  explicit Out(platform::File* f) : writer_(f) { buf_.reserve(kSize + 4096); }
+  explicit Out(platform::File* f) : writer_(std::make_unique<BackgroundWriter>(f)) { buf_.reserve(kSize + 4096); }
+  // Collects text in memory only, for one block of rows drawn apart, in
+  // the room of `buffer`.
+  explicit Out(std::string&& buffer) : buf_(std::move(buffer)) { buf_.clear(); }
   ~Out() { Finish(); }
+  // Literal text: its length is known, no scan.
+  template <size_t N>
+  Out& operator<<(const char (&s)[N]) {
+    buf_.append(s, N - 1);
+    return Spill();
+  }
   Out& operator<<(const char* s) {
     buf_ += s;
     return Spill();
@@ -64,9 +76,7 @@ class SvgPreview::Out {
       u /= 10;
     } while (u);
     if (n < 0) *--p = '-';
-    const size_t len = static_cast<size_t>(e - p), at = buf_.size();
-    buf_.resize(at + len);
-    std::memcpy(buf_.data() + at, p, len);
+    buf_.append(p, static_cast<size_t>(e - p));
     return Spill();
   }
   Out& X(double x) { return Num(x); }
@@ -91,28 +101,38 @@ class SvgPreview::Out {
     }
     return Spill();
   }
-  // Hands the buffer to the writer thread and starts a new one.
+  // Hands the buffer to the writer thread and goes on in a spare one.
   void Flush() {
-    if (buf_.empty()) return;
-    if (!writer_.Write(std::move(buf_))) failed_ = true;
-    buf_ = std::string();
+    if (buf_.empty() || !writer_) return;
+    if (!writer_->Write(std::move(buf_))) failed_ = true;
+    buf_ = writer_->Spare();
     buf_.reserve(kSize + 4096);
   }
+  // Text drawn apart goes to the file next.
+  void Append(std::string&& block) {
+    Flush();
+    if (writer_ && !writer_->Write(std::move(block))) failed_ = true;
+  }
+  // A buffer with room for a block drawn apart.
+  std::string Spare() { return writer_ ? writer_->Spare() : std::string(); }
+  // What a memory-only Out collected.
+  std::string Take() { return std::move(buf_); }
   // Everything written; false when anything failed.
   bool Finish() {
     Flush();
-    if (!writer_.Finish()) failed_ = true;
+    if (writer_ && !writer_->Finish()) failed_ = true;
     return !failed_;
   }
+  void Fail() { failed_ = true; }
   bool failed() const { return failed_; }
 
  private:
   static constexpr size_t kSize = 1 << 20;
   Out& Spill() {
-    if (buf_.size() >= kSize) Flush();
+    if (writer_ && buf_.size() >= kSize) Flush();
     return *this;
   }
-  BackgroundWriter writer_;
+  std::unique_ptr<BackgroundWriter> writer_;
   std::string buf_;
   bool failed_ = false;
 };
@@ -123,6 +143,7 @@ SvgPreview::SvgPreview(const std::string& path) : path_(path) {
 }
 
 SvgPreview::~SvgPreview() {
+  Released();
   // A drawing that never reached its trim has no picture.
   if (file_ && !finished_) {
     out_.reset();
@@ -133,7 +154,53 @@ SvgPreview::~SvgPreview() {
 
 void SvgPreview::Trimmed(jww::TJwwData& d) {
   summary_.Trimmed(d);
-  Finish(summary_.summary());
+  if (!started_) return;
+  // Only reads the document, as the writer does meanwhile.
+  const jww::TJwwData& doc = d;
+  drawer_ = std::thread([this, &doc, s = summary_.summary()] { Draw(doc, s); });
+}
+
+void SvgPreview::Released() {
+  if (drawer_.joinable()) drawer_.join();
+}
+
+// Two threads draw alternate blocks of rows into memory and hand them to the
+// file in row order, so the picture takes about half the time of one.
+void SvgPreview::Draw(const jww::TJwwData& d, TrimSummary summary) {
+  constexpr size_t kBlockRows = 16384;
+  const size_t n = std::min(rows_.size(), d.EntNo.size());
+  const size_t blocks = (n + kBlockRows - 1) / kBlockRows;
+  std::mutex m;
+  std::condition_variable turn;
+  size_t next = 0;
+  auto draw = [&](size_t first) {
+    for (size_t b = first; b < blocks; b += 2) {
+      std::string text;
+      try {
+        std::string room;
+        {
+          std::lock_guard lock(m);
+          room = out_->Spare();
+        }
+        room.reserve(kBlockRows * 96);
+        Out block(std::move(room));
+        for (size_t i = b * kBlockRows; i < std::min(n, (b + 1) * kBlockRows); ++i)
+          if (const uint8_t r = rows_[i]) DrawRow(block, d, r & 0x7F, d.EntNo[i].EntNo, (r & 0x80) != 0);
+        text = block.Take();
+      } catch (const std::exception&) {
+        out_->Fail();  // the picture is then removed; the order of blocks still holds
+      }
+      std::unique_lock lock(m);
+      turn.wait(lock, [&] { return next == b; });
+      out_->Append(std::move(text));
+      ++next;
+      turn.notify_all();
+    }
+  };
+  std::thread helper(draw, 1);
+  draw(0);
+  helper.join();
+  Finish(summary);
 }
 
 void SvgPreview::Exploded(const jww::TJwwData& d, const trim::Frame& fr) {
@@ -162,6 +229,7 @@ void SvgPreview::Exploded(const jww::TJwwData& d, const trim::Frame& fr) {
   o.Y(fr.ymax) << "\" width=\"";
   o.Num(w) << "\" height=\"";
   o.Num(h) << "\"/>\n<g class=\"elements\">\n";
+  rows_.assign(d.EntNo.size(), 0);
 }
 
 namespace {
@@ -179,9 +247,10 @@ void ArcPath(SvgPreview::Out& o, int32_t full, double cx, double cy, double r, d
   // positive sweep runs clockwise; a negative flattening turns the arc over.
   const char* sweepFlag = (w > 0) == (f > 0) ? " 0 " : " 1 ";
   const char* large = std::fabs(step) > kPi ? " 1" : " 0";
+  const trim::ArcPoints arc(cx, cy, r, f, tilt);
   if (move) {
     o << "M";
-    o.P(trim::EnkoPoint(cx, cy, r, f, start, tilt));
+    o.P(arc.At(start));
   }
   double th = start;
   for (int i = 0; i < parts; ++i) {
@@ -190,7 +259,7 @@ void ArcPath(SvgPreview::Out& o, int32_t full, double cx, double cy, double r, d
     o.Num(std::fabs(r)) << " ";
     o.Num(std::fabs(r * f)) << " ";
     o.Num(-tilt * 180 / kPi) << large << sweepFlag;
-    o.P(trim::EnkoPoint(cx, cy, r, f, th, tilt));
+    o.P(arc.At(th));
   }
 }
 
@@ -198,11 +267,14 @@ void ArcPath(SvgPreview::Out& o, int32_t full, double cx, double cy, double r, d
 
 void SvgPreview::Row(const jww::TJwwData& d, const jww::TEntJwwNo& row, bool outside) {
   summary_.Row(d, row, outside);
-  if (!out_ || !started_) return;
-  Out& o = *out_;
+  if (!started_ || d.EntNo.empty() || &row < d.EntNo.data()) return;
+  const size_t i = static_cast<size_t>(&row - d.EntNo.data());
+  if (i < rows_.size()) rows_[i] = static_cast<uint8_t>(row.EntType | (outside ? 0x80 : 0));
+}
+
+void SvgPreview::DrawRow(Out& o, const jww::TJwwData& d, int32_t kind, int32_t k, bool outside) const {
   // Kept shapes carry only their pen; deleted ones "d" besides.
   const char* cls = outside ? "d " : "";
-  const int32_t k = row.EntNo;
   auto head = [&](const char* tag, uint16_t colour, bool fill = false) -> Out& {
     o << "<" << tag << " class=\"" << cls << (fill ? "f" : "p") << PenClass(colour) << "\"";
     return o;
@@ -236,7 +308,7 @@ void SvgPreview::Row(const jww::TJwwData& d, const jww::TEntJwwNo& row, bool out
     o.Y(m.start_y) << ")\"" << (vertical ? " writing-mode=\"tb\"" : "") << ">";
     o.Text(m.str) << "</text>" << end;
   };
-  switch (row.EntType) {
+  switch (kind) {
     case jww::kEntLine: {
       if (k < 0 || k >= d.EntLineN) return;
       const auto& e = d.EntLine[static_cast<size_t>(k)];
@@ -318,7 +390,8 @@ void SvgPreview::Row(const jww::TJwwData& d, const jww::TEntJwwNo& row, bool out
       break;
     }
     default: {
-      if (row.EntType != jww::kEntBlock || k < 0 || k >= d.EntBlockN) return;
+      // The trim has set EntBlockN to 0; the insertions left whole are still held.
+      if (kind != jww::kEntBlock || k < 0 || k >= static_cast<int32_t>(d.EntBlock.size())) return;
       const auto& e = d.EntBlock[static_cast<size_t>(k)];
       mark(e.att.nPenColor, e.DPKijunTen_x, e.DPKijunTen_y, 300);  // an insertion left whole
       break;

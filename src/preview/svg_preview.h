@@ -1,12 +1,17 @@
 // A picture of one conversion as SVG: the paper frame, every kept element in
 // its pen colour, every deleted one light and dashed, and a legend with the
 // counts. The figures are those the keep-or-delete tests see: text boxes,
-// image boxes and ellipse parameters come from the same code. Written as the
-// trim goes, so a drawing of any size streams straight to the file.
+// image boxes and ellipse parameters come from the same code. The trim only
+// notes each row's kind and decision; the picture is drawn from the trimmed
+// document on a thread of its own while the output is written, and streams
+// straight to the file, so a drawing of any size costs little extra time.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "platform/file_system.h"
 #include "preview/trim_summary.h"
@@ -19,6 +24,7 @@ class SvgPreview : public trim::TrimObserver {
   // Opens `path` (a new file; an existing one is never replaced).
   explicit SvgPreview(const std::string& path);
   ~SvgPreview() override;
+  // Both are known once the document is released.
   bool ok() const { return !failed_ && (file_ != nullptr || finished_); }
   bool finished() const { return finished_; }
   const std::string& path() const { return path_; }
@@ -26,8 +32,11 @@ class SvgPreview : public trim::TrimObserver {
   void Read(const jww::TJwwData& d) override { summary_.Read(d); }
   void Exploded(const jww::TJwwData& d, const trim::Frame& fr) override;
   void Row(const jww::TJwwData& d, const jww::TEntJwwNo& row, bool outside) override;
-  // Writes the legend and closes the file (removed when anything failed).
+  // Starts drawing the trimmed document.
   void Trimmed(jww::TJwwData& d) override;
+  // Waits for the picture: the legend written and the file closed (removed
+  // when anything failed).
+  void Released() override;
   const TrimSummary& summary() const { return summary_.summary(); }
 
   class Out;
@@ -39,6 +48,12 @@ class SvgPreview : public trim::TrimObserver {
   SummaryObserver summary_;
   trim::Frame frame_;
   bool started_ = false, failed_ = false, finished_ = false;
+  // Per file-order row: the kind it had before the trim, 0x80 when deleted;
+  // 0 for rows the trim passed over.
+  std::vector<uint8_t> rows_;
+  std::thread drawer_;
+  void Draw(const jww::TJwwData& d, TrimSummary summary);
+  void DrawRow(Out& o, const jww::TJwwData& d, int32_t kind, int32_t k, bool outside) const;
   bool Finish(const TrimSummary& summary);
 };
 

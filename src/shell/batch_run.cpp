@@ -87,6 +87,7 @@ Conversion ConvertFile(jww::TJwwData& doc, const std::string& src, const std::st
     c.why = std::string("trimming failed: ") + e.what();
   }
   doc.ExtractImages = true;
+  if (options.observer) options.observer->Released();
   JwwDataFree(doc);
   return c;
 }

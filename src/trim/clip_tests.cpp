@@ -64,22 +64,6 @@ geom::DPoint EllipsePoint(double cx, double cy, double r, double f, double th,
           geom::RotateY(x, y, 0, 0, tilt) + cy};
 }
 
-// The points of one arc, with the tilt's cosine and sine taken once: the
-// same values, in the same expressions, as EllipsePoint.
-class ArcPoints {
- public:
-  ArcPoints(double cx, double cy, double r, double f, double tilt)
-      : cx_(cx), cy_(cy), r_(r), f_(f), c_(std::cos(tilt)), s_(std::sin(tilt)) {}
-  geom::DPoint At(double th) const {
-    const double x = r_ * std::cos(th);
-    const double y = r_ * f_ * std::sin(th);
-    return {0 + c_ * (x - 0) - s_ * (y - 0) + cx_, 0 + s_ * (x - 0) + c_ * (y - 0) + cy_};
-  }
-
- private:
-  double cx_, cy_, r_, f_, c_, s_;
-};
-
 // Shortcuts of the 72-chord arc test that provably give its answer. The
 // margin dwarfs both the 1e-12 tolerance of the region codes and the rounding
 // of coordinates up to 1e8, so no chord can fall into the tolerance band.

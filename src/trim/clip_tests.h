@@ -5,6 +5,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <vector>
 
@@ -48,6 +49,21 @@ bool ImageBoxCorners(const jww::JString& str, double x1, double y1, std::array<g
 double EnkoSweep(int32_t full, double sweep);
 // The point of an ellipse arc at parameter angle th.
 geom::DPoint EnkoPoint(double cx, double cy, double r, double f, double th, double tilt);
+// The points of one arc, with the tilt's cosine and sine taken once: the
+// same values, in the same expressions, as EnkoPoint.
+class ArcPoints {
+ public:
+  ArcPoints(double cx, double cy, double r, double f, double tilt)
+      : cx_(cx), cy_(cy), r_(r), f_(f), c_(std::cos(tilt)), s_(std::sin(tilt)) {}
+  geom::DPoint At(double th) const {
+    const double x = r_ * std::cos(th);
+    const double y = r_ * f_ * std::sin(th);
+    return {0 + c_ * (x - 0) - s_ * (y - 0) + cx_, 0 + s_ * (x - 0) + c_ * (y - 0) + cy_};
+  }
+
+ private:
+  double cx_, cy_, r_, f_, c_, s_;
+};
 // The 73 points of the 72 chords of an ellipse arc.
 std::vector<geom::DPoint> EnkoChordPoints(int32_t full, double cx, double cy, double r, double f, double start,
                                           double sweep, double tilt);

@@ -28,6 +28,8 @@ class TrimObserver {
   virtual void Row(const jww::TJwwData& d, const jww::TEntJwwNo& row, bool outside) = 0;
   // The trimmed document, before it is written.
   virtual void Trimmed(jww::TJwwData& d) { (void)d; }
+  // The document is about to be emptied: whatever still reads it ends here.
+  virtual void Released() {}
 };
 
 // Explodes the blocks and deletes what lies outside the paper frame. False,
