@@ -27,7 +27,32 @@ constexpr double kPi = std::numbers::pi;
 const char* const kPens[11] = {"#333333", "#00a0a0", "#202020", "#00a000", "#b0a000", "#c000c0",
                                "#0000d0", "#006060", "#d04000", "#808080", "#404040"};
 const char* const kPenClass[11] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
-const char* PenClass(uint16_t c) { return kPenClass[c <= 9 ? c : 10]; }
+// The opening of a shape: "<tag class="[d ](p|f)N"", made once for every
+// tag, decision, stroke or fill and pen.
+class ShapeHeads {
+ public:
+  ShapeHeads() {
+    for (int t = 0; t < 3; ++t)
+      for (int d = 0; d < 2; ++d)
+        for (int f = 0; f < 2; ++f)
+          for (int p = 0; p < 11; ++p)
+            heads_[t][d][f][p] = std::string("<") + kTags[t] + " class=\"" + (d ? "d " : "") + (f ? "f" : "p") +
+                                 kPenClass[p] + "\"";
+  }
+  enum Tag { kPath, kCircle, kText };
+  const std::string& Of(Tag t, bool deleted, bool fill, uint16_t colour) const {
+    return heads_[t][deleted][fill][colour <= 9 ? colour : 10];
+  }
+
+ private:
+  static constexpr const char* kTags[3] = {"path", "circle", "text"};
+  std::string heads_[3][2][2][11];
+};
+
+const ShapeHeads& Heads() {
+  static const ShapeHeads heads;
+  return heads;
+}
 
 }  // namespace
 
@@ -36,23 +61,21 @@ const char* PenClass(uint16_t c) { return kPenClass[c <= 9 ? c : 10]; }
 // turned into the picture's, which points down, here and only here.
 class SvgPreview::Out {
  public:
-  explicit Out(platform::File* f) : writer_(std::make_unique<BackgroundWriter>(f)) { buf_.reserve(kSize + 4096); }
+  explicit Out(platform::File* f) : writer_(std::make_unique<BackgroundWriter>(f)) { Open(std::string()); }
   // Collects text in memory only, for one block of rows drawn apart, in
   // the room of `buffer`.
-  explicit Out(std::string&& buffer) : buf_(std::move(buffer)) { buf_.clear(); }
+  explicit Out(std::string&& buffer) { Open(std::move(buffer)); }
   ~Out() { Finish(); }
   // Literal text: its length is known, no scan.
   template <size_t N>
   Out& operator<<(const char (&s)[N]) {
-    buf_.append(s, N - 1);
-    return Spill();
+    return Raw(s, N - 1);
   }
-  Out& operator<<(const char* s) {
-    buf_ += s;
-    return Spill();
-  }
-  Out& operator<<(const std::string& s) {
-    buf_ += s;
+  Out& operator<<(const char* s) { return Raw(s, std::strlen(s)); }
+  Out& operator<<(const std::string& s) { return Raw(s.data(), s.size()); }
+  Out& operator<<(char c) {
+    *Room(1) = c;
+    ++n_;
     return Spill();
   }
   // Two decimals, written by hand straight into the buffer: the general
@@ -61,11 +84,14 @@ class SvgPreview::Out {
     double scaled = v * 100;
     scaled = scaled + (scaled < 0 ? -0.5 : 0.5);
     if (!(std::fabs(scaled) < 9e15)) scaled = 0;  // also NaN
-    int64_t n = static_cast<int64_t>(scaled);
-    char digits[24];
-    char* e = digits + sizeof digits;
-    char* p = e;
+    const int64_t n = static_cast<int64_t>(scaled);
     uint64_t u = n < 0 ? static_cast<uint64_t>(-n) : static_cast<uint64_t>(n);
+    // Digits: at least three (one before the point, two after it).
+    int digits = 3;
+    for (uint64_t t = u / 1000; t != 0; t /= 10) ++digits;
+    const size_t len = static_cast<size_t>(digits + 1 + (n < 0 ? 1 : 0));
+    char* start = Room(len);
+    char* p = start + len;
     *--p = static_cast<char>('0' + u % 10);
     u /= 10;
     *--p = static_cast<char>('0' + u % 10);
@@ -76,37 +102,40 @@ class SvgPreview::Out {
       u /= 10;
     } while (u);
     if (n < 0) *--p = '-';
-    buf_.append(p, static_cast<size_t>(e - p));
+    n_ += len;
     return Spill();
   }
   Out& X(double x) { return Num(x); }
   Out& Y(double y) { return Num(-y); }
   Out& P(const DPoint& p) {
     X(p.x);
-    buf_ += ',';
+    *this << ',';
     return Y(p.y);
   }
   // Text for XML: markup characters escaped, control characters dropped.
   Out& Text(const jww::JString& s) {
-    std::string u = jww::ToUtf8(s);
+    const std::string u = jww::ToUtf8(s);
+    char* q = Room(u.size() * 6);  // "&quot;" is the longest escape
+    char* const start = q;
     for (unsigned char c : u) {
       switch (c) {
-        case '<': buf_ += "&lt;"; break;
-        case '>': buf_ += "&gt;"; break;
-        case '&': buf_ += "&amp;"; break;
-        case '"': buf_ += "&quot;"; break;
+        case '<': std::memcpy(q, "&lt;", 4); q += 4; break;
+        case '>': std::memcpy(q, "&gt;", 4); q += 4; break;
+        case '&': std::memcpy(q, "&amp;", 5); q += 5; break;
+        case '"': std::memcpy(q, "&quot;", 6); q += 6; break;
         default:
-          if (c >= 0x20) buf_ += static_cast<char>(c);
+          if (c >= 0x20) *q++ = static_cast<char>(c);
       }
     }
+    n_ += static_cast<size_t>(q - start);
     return Spill();
   }
-  // Hands the buffer to the writer thread and goes on in a spare one.
+  // Hands the text to the writer thread and goes on in a spare buffer.
   void Flush() {
-    if (buf_.empty() || !writer_) return;
+    if (n_ == 0 || !writer_) return;
+    buf_.resize(n_);
     if (!writer_->Write(std::move(buf_))) failed_ = true;
-    buf_ = writer_->Spare();
-    buf_.reserve(kSize + 4096);
+    Open(writer_->Spare());
   }
   // Text drawn apart goes to the file next.
   void Append(std::string&& block) {
@@ -116,7 +145,11 @@ class SvgPreview::Out {
   // A buffer with room for a block drawn apart.
   std::string Spare() { return writer_ ? writer_->Spare() : std::string(); }
   // What a memory-only Out collected.
-  std::string Take() { return std::move(buf_); }
+  std::string Take() {
+    buf_.resize(n_);
+    n_ = 0;
+    return std::move(buf_);
+  }
   // Everything written; false when anything failed.
   bool Finish() {
     Flush();
@@ -128,12 +161,28 @@ class SvgPreview::Out {
 
  private:
   static constexpr size_t kSize = 1 << 20;
+  // The text is the buffer's first n_ bytes; the rest is room to write in.
+  void Open(std::string&& buffer) {
+    buf_ = std::move(buffer);
+    buf_.resize(std::max(buf_.capacity(), kSize + 4096));
+    n_ = 0;
+  }
+  char* Room(size_t k) {
+    if (n_ + k > buf_.size()) buf_.resize(std::max(2 * buf_.size(), n_ + k));
+    return buf_.data() + n_;
+  }
+  Out& Raw(const char* s, size_t k) {
+    std::memcpy(Room(k), s, k);
+    n_ += k;
+    return Spill();
+  }
   Out& Spill() {
-    if (writer_ && buf_.size() >= kSize) Flush();
+    if (writer_ && n_ >= kSize) Flush();
     return *this;
   }
   std::unique_ptr<BackgroundWriter> writer_;
   std::string buf_;
+  size_t n_ = 0;
   bool failed_ = false;
 };
 
@@ -182,7 +231,6 @@ void SvgPreview::Draw(const jww::TJwwData& d, TrimSummary summary) {
           std::lock_guard lock(m);
           room = out_->Spare();
         }
-        room.reserve(kBlockRows * 96);
         Out block(std::move(room));
         for (size_t i = b * kBlockRows; i < std::min(n, (b + 1) * kBlockRows); ++i)
           if (const uint8_t r = rows_[i]) DrawRow(block, d, r & 0x7F, d.EntNo[i].EntNo, (r & 0x80) != 0);
@@ -274,14 +322,12 @@ void SvgPreview::Row(const jww::TJwwData& d, const jww::TEntJwwNo& row, bool out
 
 void SvgPreview::DrawRow(Out& o, const jww::TJwwData& d, int32_t kind, int32_t k, bool outside) const {
   // Kept shapes carry only their pen; deleted ones "d" besides.
-  const char* cls = outside ? "d " : "";
-  auto head = [&](const char* tag, uint16_t colour, bool fill = false) -> Out& {
-    o << "<" << tag << " class=\"" << cls << (fill ? "f" : "p") << PenClass(colour) << "\"";
-    return o;
+  auto head = [&](ShapeHeads::Tag tag, uint16_t colour, bool fill = false) -> Out& {
+    return o << Heads().Of(tag, outside, fill, colour);
   };
   // Each element on a line of its own; the parts of a dimension share one.
   auto poly = [&](const DPoint* p, size_t n, uint16_t colour, bool closed, bool fill, const char* end = "\n") {
-    head("path", colour, fill) << " d=\"M";
+    head(ShapeHeads::kPath, colour, fill) << " d=\"M";
     for (size_t i = 0; i < n; ++i) {
       if (i) o << "L";
       o.P(p[i]);
@@ -290,7 +336,7 @@ void SvgPreview::DrawRow(Out& o, const jww::TJwwData& d, int32_t kind, int32_t k
   };
   // A dot whose radius is the frame's width divided by `share`.
   auto mark = [&](uint16_t colour, double x, double y, double share) {
-    head("circle", colour) << " cx=\"";
+    head(ShapeHeads::kCircle, colour) << " cx=\"";
     o.X(x) << "\" cy=\"";
     o.Y(y) << "\" r=\"";
     o.Num((frame_.xmax - frame_.xmin) / share) << "\"/>\n";
@@ -299,7 +345,7 @@ void SvgPreview::DrawRow(Out& o, const jww::TJwwData& d, int32_t kind, int32_t k
     const bool vertical = (m.att.sFlg & 0x20) != 0;
     const double size = vertical ? m.dSizeX : m.dSizeY;
     const double deg = geom::VectorAngle(m.end_x - m.start_x, m.end_y - m.start_y) * 180 / kPi;
-    head("text", colour, true) << " x=\"";
+    head(ShapeHeads::kText, colour, true) << " x=\"";
     o.X(m.start_x) << "\" y=\"";
     o.Y(m.start_y) << "\" font-size=\"";
     o.Num(std::fabs(size)) << "\" transform=\"rotate(";
@@ -319,7 +365,7 @@ void SvgPreview::DrawRow(Out& o, const jww::TJwwData& d, int32_t kind, int32_t k
     case jww::kEntEnko: {
       if (k < 0 || k >= d.EntEnkoN) return;
       const auto& e = d.EntEnko[static_cast<size_t>(k)];
-      head("path", e.att.nPenColor) << " d=\"";
+      head(ShapeHeads::kPath, e.att.nPenColor) << " d=\"";
       ArcPath(o, static_cast<int32_t>(e.bZenEnFlg), e.start_x, e.start_y, e.dHankei, e.dHenpeiRitsu, e.radKaishiKaku,
               e.radEnkoKaku, e.radKatamukiKaku, true);
       o << "\"/>\n";
@@ -365,7 +411,7 @@ void SvgPreview::DrawRow(Out& o, const jww::TJwwData& d, int32_t kind, int32_t k
       const uint8_t style = e.att.nPenStyle;
       const double mode = std::trunc(e.DPoint3_y);
       const bool full = (style == 111 && mode != 0) || (style == 101 && mode == 100);
-      head("path", e.att.nPenColor, true) << " d=\"";
+      head(ShapeHeads::kPath, e.att.nPenColor, true) << " d=\"";
       if (full) {
         ArcPath(o, 1, e.start_x, e.start_y, e.end_x, e.end_y, e.DPoint2_y, e.DPoint3_x, e.DPoint2_x, true);
       } else if (style == 105 || style == 106) {
