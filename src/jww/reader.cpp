@@ -90,12 +90,18 @@ struct FixedParts {
         block(FixedBytes<TEntJwwBlock>(penWidth, [](auto& v, auto& e) { BlockFields(v, e); })),
         definition(FixedBytes<TEntJwwBlockDef>(penWidth, [](auto& v, auto& e) { DefinitionFields(v, e); })) {}
   size_t attr, line, enko, ten, tenCode, moji, solid, solidColor, block, definition;
+
+  // The counts of a file with pen widths (version 3.51 on) or without.
+  static const FixedParts& Of(bool penWidth) {
+    static const FixedParts withWidth(true), without(false);
+    return penWidth ? withWidth : without;
+  }
 };
 
 class Reader {
  public:
   Reader(TJwwData& d, JwwIn& in)
-      : d_(d), in_(in), ver_(d.Enthd.jwVer), newForm_(ver_ >= 351), size_(newForm_) {}
+      : d_(d), in_(in), ver_(d.Enthd.jwVer), newForm_(ver_ >= 351), size_(FixedParts::Of(newForm_)) {}
 
   void ElementList() {
     uint32_t c = ReadCount();
@@ -190,7 +196,7 @@ class Reader {
       }
     };
     // Smallest stored form of each kind: tag, old-form fixed part, empty strings.
-    const FixedParts& old = OldForm();
+    const FixedParts& old = FixedParts::Of(false);
     room(*t.line, 2 + old.line);
     room(*t.enko, 2 + old.enko);
     room(*t.ten, 2 + old.ten);
@@ -292,11 +298,6 @@ class Reader {
 
   // The fixed part at the read position, decoded by a description.
   Cursor At(size_t n, bool checked) { return Cursor(Fixed(n, checked), newForm_); }
-
-  static const FixedParts& OldForm() {
-    static const FixedParts parts(false);
-    return parts;
-  }
 
   void Line(TEntJwwLine& e, bool checked) {
     Cursor c = At(size_.line, checked);
@@ -427,7 +428,7 @@ class Reader {
   JwwIn& in_;
   int32_t ver_;
   bool newForm_;
-  FixedParts size_;
+  const FixedParts& size_;
   uint32_t counter_ = 1;
   uint32_t slot_[8] = {};
   const char* section_ = "element list";

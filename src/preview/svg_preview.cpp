@@ -27,6 +27,7 @@ constexpr double kPi = std::numbers::pi;
 const char* const kPens[11] = {"#333333", "#00a0a0", "#202020", "#00a000", "#b0a000", "#c000c0",
                                "#0000d0", "#006060", "#d04000", "#808080", "#404040"};
 const char* const kPenClass[11] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+
 // The opening of a shape: "<tag class="[d ](p|f)N"", made once for every
 // tag, decision, stroke or fill and pen.
 class ShapeHeads {
@@ -225,21 +226,18 @@ void SvgPreview::Draw(const jww::TJwwData& d, TrimSummary summary) {
   auto draw = [&](size_t first) {
     for (size_t b = first; b < blocks; b += 2) {
       std::string text;
+      bool failed = false;
       try {
-        std::string room;
-        {
-          std::lock_guard lock(m);
-          room = out_->Spare();
-        }
-        Out block(std::move(room));
+        Out block(out_->Spare());
         for (size_t i = b * kBlockRows; i < std::min(n, (b + 1) * kBlockRows); ++i)
           if (const uint8_t r = rows_[i]) DrawRow(block, d, r & 0x7F, d.EntNo[i].EntNo, (r & 0x80) != 0);
         text = block.Take();
       } catch (const std::exception&) {
-        out_->Fail();  // the picture is then removed; the order of blocks still holds
+        failed = true;  // the picture is then removed; the order of blocks still holds
       }
       std::unique_lock lock(m);
       turn.wait(lock, [&] { return next == b; });
+      if (failed) out_->Fail();
       out_->Append(std::move(text));
       ++next;
       turn.notify_all();

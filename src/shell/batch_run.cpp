@@ -132,7 +132,14 @@ JString RunProc1(jww::TJwwData& doc, const std::string& src, const std::string& 
   return SettleFile(src, dst, wanted, c, nullptr, outcome);
 }
 
-void LogFile(BatchHost& host, const std::string& dst, const JString& result, const FileOutcome& o, RunSummary& sum) {
+void BeginFile(BatchHost& host, const std::string& src, const std::string& dst) {
+  const JString usrc = FromUtf8(src);
+  host.LogAdd(usrc);
+  host.SetStatus(kSaving + usrc + u" → " + FromUtf8(dst));
+}
+
+std::string LogFile(BatchHost& host, const std::string& dst, const JString& result, const FileOutcome& o,
+                    RunSummary& sum) {
   // The arrow names the file actually written, settled only now.
   const std::string final = o.written.empty() ? dst : o.written;
   host.LogAdd(u"→ " + FromUtf8(final));
@@ -144,6 +151,7 @@ void LogFile(BatchHost& host, const std::string& dst, const JString& result, con
     host.LogAdd(kSalvaged);
   }
   if (!o.why.empty()) host.FileDetail(o.why);
+  return final;
 }
 
 std::string RunStart::Wanted(const std::string& src) {
@@ -183,16 +191,13 @@ RunSummary RunProc(jww::TJwwData& doc, const std::vector<std::string>& FList, Ba
     const std::string& src = FList[i];
     const std::string wanted = run.Wanted(src);
     const std::string dst = run.names.Unique(wanted);
-    JString usrc = FromUtf8(src);
-    host.LogAdd(usrc);
-    host.SetStatus(kSaving + usrc + u" → " + FromUtf8(dst));
+    BeginFile(host, src, dst);
     ConvOptions options{host.FileObserver(src, dst), host.WritesOutputs()};
     Conversion c;
     if (!dst.empty()) c = ConvertFile(doc, src, dst, status, options);
     FileOutcome o;
     JString result = SettleFile(src, dst, wanted, c, &run.names, &o);
-    LogFile(host, dst, result, o, sum);
-    host.FileFinished(src, o.written.empty() ? dst : o.written, result);
+    host.FileFinished(src, LogFile(host, dst, result, o, sum), result);
   }
   EndRun(host);
   return sum;

@@ -56,7 +56,11 @@ Conversion ConvertFile(jww::TJwwData& doc, const std::string& src, const std::st
 // word; a temporary output that gets no name is removed.
 JString SettleFile(const std::string& src, const std::string& dst, const std::string& wanted, Conversion& c,
                    OutputNames* names, FileOutcome* outcome);
+// A file's turn begins: its source in the log, the saving text in the status.
+void BeginFile(BatchHost& host, const std::string& src, const std::string& dst);
 // The arrow line, the result word and the salvage line, counted in sum.
-void LogFile(BatchHost& host, const std::string& dst, const JString& result, const FileOutcome& o, RunSummary& sum);
+// Returns the name the arrow shows: the file written, else dst.
+std::string LogFile(BatchHost& host, const std::string& dst, const JString& result, const FileOutcome& o,
+                    RunSummary& sum);
 
 }  // namespace shell

@@ -30,18 +30,20 @@ bool IsTempOutputName(const std::string& name) {
 std::string PlaceOutput(const std::string& tmp, const std::string& dst, const std::string& wanted,
                         platform::IoErr* err, OutputNames* names) {
   platform::FileSystem& fs = platform::Fs();
+  OutputNames own;  // read only when the first name is found taken
+  OutputNames& book = names ? *names : own;
   std::string name = dst;
   platform::IoErr e = platform::IoErr::kNone;
   // Each try that finds the name taken looks again, as the naming would
   // have had it looked a moment later; the names are finite, so is this.
   for (int tries = 0; tries < 100000 && !name.empty(); ++tries) {
     if (fs.MoveNoReplace(tmp, name, &e)) {
-      if (names) names->Take(name);
+      book.Take(name);
       return name;
     }
     if (e != platform::IoErr::kExists) break;
-    if (names) names->Take(name);
-    name = names ? names->Unique(wanted) : MakeUniqueFileName(wanted);
+    book.Take(name);
+    name = book.Unique(wanted);
   }
   if (name.empty()) e = platform::IoErr::kExists;
   fs.DeleteFile(tmp);

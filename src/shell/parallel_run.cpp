@@ -6,7 +6,6 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <optional>
 #include <thread>
 
 #include "jww/strings.h"
@@ -187,19 +186,16 @@ RunSummary RunProcJobs(const std::vector<std::string>& FList, BatchHost& host, i
     }
     const std::string& src = FList[i];
     const std::string dst = run.names.Unique(wanted[i]);
-    const JString usrc = FromUtf8(src);
     {
       std::lock_guard lock(work.HostMutex());
-      host.LogAdd(usrc);
-      host.SetStatus(kSaving + usrc + u" → " + FromUtf8(dst));
+      BeginFile(host, src, dst);
     }
     Slot s = work.Await(i);
     FileOutcome o;
     JString result = SettleFile(src, dst, wanted[i], s.c, &run.names, &o);
     {
       std::lock_guard lock(work.HostMutex());
-      LogFile(host, dst, result, o, sum);
-      host.JobFinished(src, o.written.empty() ? dst : o.written, result, s.observer.get());
+      host.JobFinished(src, LogFile(host, dst, result, o, sum), result, s.observer.get());
     }
     s.observer.reset();
     work.Advance(i);
