@@ -1,6 +1,8 @@
-// The whole conversion in memory: read, explode and trim, write. What was
-// written must read back without a failure, and conversions must settle:
-// the drawing converted twice converts to itself. (The first conversion of a
+// The whole conversion in memory: read, explode and trim, write. The
+// single-pass conversion the batch run uses must write exactly what the
+// document path writes. What was written must read back without a failure,
+// and conversions must settle: the drawing converted twice converts to
+// itself. (The first conversion of a
 // converted drawing may still change it: the writer stores text sizes as
 // magnitudes and a negative print mode inside the print value, which the
 // keep-or-delete rules and the reader then take as stored.)
@@ -10,6 +12,8 @@
 
 #include "fuzz_support.h"
 #include "jww/document.h"
+#include "jww/stream.h"
+#include "trim/conversion.h"
 #include "trim/selection.h"
 
 namespace {
@@ -30,6 +34,19 @@ bool Convert(jww::TJwwData& d, std::vector<uint8_t>& out) {
   return d.FileOutMemory(out, d.Enthd.jwVer);
 }
 
+// The batch run's conversion of the same bytes, in one pass.
+bool ConvertInOnePass(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
+  jww::TJwwData d;
+  d.BindImageFolder = fuzz::ImageFolder();
+  jww::JwwOut o;
+  o.OpenMemory();
+  const trim::ConversionResult r = trim::ConvertDrawing(d, trim::DrawingSource{"", data, size}, &o, nullptr, nullptr);
+  const bool ok = r.outcome == trim::Outcome::kConverted;
+  if (ok) out = o.Memory();
+  fuzz::Release(d);
+  return ok;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -40,11 +57,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::vector<uint8_t> first;
   // The batch run converts only what FileCheck accepts: a known version.
   const bool accepted = d.Enthd.jwVer >= 220 && d.Enthd.jwVer <= 700;
-  if (accepted && Placed(d) <= 200'000 && Convert(d, first)) {
+  if (accepted && Placed(d) <= 200'000) {
+    const bool converted = Convert(d, first);
+    fuzz::Release(d);
+    std::vector<uint8_t> once;
+    if (ConvertInOnePass(data, size, once) != converted || (converted && once != first)) std::abort();
+    if (!converted) return 0;
     jww::TJwwData r;
     r.BindImageFolder = fuzz::ImageFolder();
-    // The images of the first document are still extracted: the second
-    // read extracts the same ones again.
+    // Reading the output extracts the images it carries again.
     if (!r.FileInMemory(first.data(), first.size())) std::abort();
     std::vector<uint8_t> second;
     if (!Convert(r, second)) std::abort();
@@ -55,6 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::vector<uint8_t> third;
     if (!Convert(t, third) || third != second) std::abort();
     fuzz::Release(t);
+    return 0;
   }
   fuzz::Release(d);
   return 0;

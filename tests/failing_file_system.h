@@ -50,6 +50,9 @@ class FailingFileSystem : public platform::FileSystem {
       room_ -= n;
       return f_->Write(s, n);
     }
+    long long ReadAt(uint64_t o, void* d, size_t n) override { return f_->ReadAt(o, d, n); }
+    bool WriteAt(uint64_t o, const void* s, size_t n) override { return f_->WriteAt(o, s, n); }
+    bool Resize(uint64_t size) override { return f_->Resize(size); }
     bool Sync() override { return f_->Sync(); }
     uint64_t Size() const override { return f_->Size(); }
     bool Close() override { return f_->Close(); }

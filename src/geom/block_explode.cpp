@@ -142,6 +142,40 @@ void MapSunpo(TEntJwwSunpo& e, const Transform& t, double scale) {
   geom::TransformSunpoMojiElement(e.Moji, t, p, q, scale);
 }
 
+// The layer group scale a dimension's value text is measured by: that of
+// the layer group of the definition's own line.
+double SunpoScale(const TJwwData& d, const TEntJwwSunpo& e) {
+  if (e.Sen.att.nGLayer < d.EntLgrp.size()) return d.EntLgrp[e.Sen.att.nGLayer].adScale;
+  return 1;
+}
+
+void MapCopy(TEntJwwLine& c, const Transform& t, const TJwwData&) { MapLine(c, t); }
+void MapCopy(TEntJwwEnko& c, const Transform& t, const TJwwData&) { MapEnko(c, t); }
+void MapCopy(TEntJwwTen& c, const Transform& t, const TJwwData&) { MapTen(c, t); }
+void MapCopy(TEntJwwMoji& c, const Transform& t, const TJwwData&) { TransformMojiElement(c, t); }
+void MapCopy(TEntJwwSolid& c, const Transform& t, const TJwwData&) { MapSolid(c, t); }
+// The scale is read from the definition's element, before the layers change.
+void MapCopy(TEntJwwSunpo& c, const Transform& t, const TJwwData& d) { MapSunpo(c, t, SunpoScale(d, c)); }
+
+void ApplyLayers(TEntJwwSunpo& c, bool lf, int32_t l1, int32_t l2) {
+  for (TEntJwwAttr* a : {&c.att, &c.Sen.att, &c.Moji.att, &c.Ho1.att, &c.Ho2.att, &c.Te1.att, &c.Te2.att,
+                         &c.Kt1.att, &c.Kt2.att})
+    ApplyLayers(*a, lf, l1, l2);
+}
+template <class E>
+void ApplyLayers(E& c, bool lf, int32_t l1, int32_t l2) {
+  ApplyLayers(c.att, lf, l1, l2);
+}
+
+// The copy of e that a placement puts into the drawing, made in c: mapped
+// by the transform, then on the node's layers (or its own, with lf).
+template <class E>
+void PlaceInto(E& c, const E& e, const Transform& t, const TJwwData& d, bool lf, int32_t l1, int32_t l2) {
+  c = e;
+  MapCopy(c, t, d);
+  ApplyLayers(c, lf, l1, l2);
+}
+
 // Appends one element and its file-order row; false when storage cannot
 // grow, with the counts as they were.
 template <class V, class E>
@@ -162,14 +196,12 @@ bool Append(TJwwData& d, V& array, int32_t& count, int32_t kind, E&& e) {
   return true;
 }
 
-// The common course of every worker: copy, map, take the node's layers,
-// append.
-template <class E, class Map>
+// The common course of every worker: the placed copy, appended.
+template <class E>
 bool PlaceCopy(TJwwData& d, std::vector<E>& array, int32_t& count, int32_t kind, const E& e, const Transform& t,
-               Map map, bool lf, int32_t l1, int32_t l2) {
-  E c = e;
-  map(c, t);
-  ApplyLayers(c.att, lf, l1, l2);
+               bool lf, int32_t l1, int32_t l2) {
+  E c;
+  PlaceInto(c, e, t, d, lf, l1, l2);
   return Append(d, array, count, kind, std::move(c));
 }
 
@@ -177,41 +209,32 @@ bool PlaceCopy(TJwwData& d, std::vector<E>& array, int32_t& count, int32_t kind,
 
 bool BlockExplodeLine(TJwwData& d, double bx, double by, double b1, double b2, double b3, double b4,
                       const TEntJwwLine& e, bool lf, int32_t l1, int32_t l2) {
-  return PlaceCopy(d, d.EntLine, d.EntLineN, kEntLine, e, {bx, by, b1, b2, b3, b4}, MapLine, lf, l1, l2);
+  return PlaceCopy(d, d.EntLine, d.EntLineN, kEntLine, e, {bx, by, b1, b2, b3, b4}, lf, l1, l2);
 }
 
 bool BlockExplodeEnko(TJwwData& d, double bx, double by, double b1, double b2, double b3, double b4,
                       const TEntJwwEnko& e, bool lf, int32_t l1, int32_t l2) {
-  return PlaceCopy(d, d.EntEnko, d.EntEnkoN, kEntEnko, e, {bx, by, b1, b2, b3, b4}, MapEnko, lf, l1, l2);
+  return PlaceCopy(d, d.EntEnko, d.EntEnkoN, kEntEnko, e, {bx, by, b1, b2, b3, b4}, lf, l1, l2);
 }
 
 bool BlockExplodeTen(TJwwData& d, double bx, double by, double b1, double b2, double b3, double b4,
                      const TEntJwwTen& e, bool lf, int32_t l1, int32_t l2) {
-  return PlaceCopy(d, d.EntTen, d.EntTenN, kEntTen, e, {bx, by, b1, b2, b3, b4}, MapTen, lf, l1, l2);
+  return PlaceCopy(d, d.EntTen, d.EntTenN, kEntTen, e, {bx, by, b1, b2, b3, b4}, lf, l1, l2);
 }
 
 bool BlockExplodeMoji(TJwwData& d, double bx, double by, double b1, double b2, double b3, double b4,
                       const TEntJwwMoji& e, bool lf, int32_t l1, int32_t l2) {
-  return PlaceCopy(d, d.EntMoji, d.EntMojiN, kEntMoji, e, {bx, by, b1, b2, b3, b4}, TransformMojiElement, lf,
-                   l1, l2);
+  return PlaceCopy(d, d.EntMoji, d.EntMojiN, kEntMoji, e, {bx, by, b1, b2, b3, b4}, lf, l1, l2);
 }
 
 bool BlockExplodeSunpo(TJwwData& d, double bx, double by, double b1, double b2, double b3, double b4,
                        const TEntJwwSunpo& e, bool lf, int32_t l1, int32_t l2) {
-  // The value text is scaled by the layer group of the definition's own line.
-  double scale = 1;
-  if (e.Sen.att.nGLayer < d.EntLgrp.size()) scale = d.EntLgrp[e.Sen.att.nGLayer].adScale;
-  TEntJwwSunpo c = e;
-  MapSunpo(c, Transform{bx, by, b1, b2, b3, b4}, scale);
-  for (TEntJwwAttr* a : {&c.att, &c.Sen.att, &c.Moji.att, &c.Ho1.att, &c.Ho2.att, &c.Te1.att, &c.Te2.att,
-                         &c.Kt1.att, &c.Kt2.att})
-    ApplyLayers(*a, lf, l1, l2);
-  return Append(d, d.EntSunpo, d.EntSunpoN, kEntSunpo, std::move(c));
+  return PlaceCopy(d, d.EntSunpo, d.EntSunpoN, kEntSunpo, e, {bx, by, b1, b2, b3, b4}, lf, l1, l2);
 }
 
 bool BlockExplodeSolid(TJwwData& d, double bx, double by, double b1, double b2, double b3, double b4,
                        const TEntJwwSolid& e, bool lf, int32_t l1, int32_t l2) {
-  return PlaceCopy(d, d.EntSolid, d.EntSolidN, kEntSolid, e, {bx, by, b1, b2, b3, b4}, MapSolid, lf, l1, l2);
+  return PlaceCopy(d, d.EntSolid, d.EntSolidN, kEntSolid, e, {bx, by, b1, b2, b3, b4}, lf, l1, l2);
 }
 
 namespace {
@@ -249,10 +272,11 @@ std::vector<Placement> TakePlacements(TJwwData& d, int32_t nodes) {
   return p;
 }
 
-bool ExplodeNode(TJwwData& d, const Placement& n) {
+// Hands every element of the node's definition, in the definition's own
+// order, to place(element, node); stops at the first false.
+template <class Place>
+bool ForEachMember(const TJwwData& d, const Placement& n, Place place) {
   const TEntJwwBlockDef& def = d.EntBlockDef[n.defno];
-  const bool lf = n.lf;
-  const int32_t l1 = n.l1, l2 = n.l2;
   size_t rows = std::min<size_t>(std::max(def.N, 0), def.mNo.size());
   for (size_t i = 0; i < rows; ++i) {
     const TEntJwwNo& r = def.mNo[i];
@@ -260,28 +284,22 @@ bool ExplodeNode(TJwwData& d, const Placement& n) {
     bool ok = true;
     switch (r.EntType) {
       case kEntLine:
-        if (InRange(def.mLine, def.mLineN, k))
-          ok = BlockExplodeLine(d, n.x, n.y, n.r1, n.r2, n.r3, n.r4, def.mLine[k], lf, l1, l2);
+        if (InRange(def.mLine, def.mLineN, k)) ok = place(def.mLine[k]);
         break;
       case kEntEnko:
-        if (InRange(def.mEnko, def.mEnkoN, k))
-          ok = BlockExplodeEnko(d, n.x, n.y, n.r1, n.r2, n.r3, n.r4, def.mEnko[k], lf, l1, l2);
+        if (InRange(def.mEnko, def.mEnkoN, k)) ok = place(def.mEnko[k]);
         break;
       case kEntTen:
-        if (InRange(def.mTen, def.mTenN, k))
-          ok = BlockExplodeTen(d, n.x, n.y, n.r1, n.r2, n.r3, n.r4, def.mTen[k], lf, l1, l2);
+        if (InRange(def.mTen, def.mTenN, k)) ok = place(def.mTen[k]);
         break;
       case kEntMoji:
-        if (InRange(def.mMoji, def.mMojiN, k))
-          ok = BlockExplodeMoji(d, n.x, n.y, n.r1, n.r2, n.r3, n.r4, def.mMoji[k], lf, l1, l2);
+        if (InRange(def.mMoji, def.mMojiN, k)) ok = place(def.mMoji[k]);
         break;
       case kEntSunpo:
-        if (InRange(def.mSunpo, def.mSunpoN, k))
-          ok = BlockExplodeSunpo(d, n.x, n.y, n.r1, n.r2, n.r3, n.r4, def.mSunpo[k], lf, l1, l2);
+        if (InRange(def.mSunpo, def.mSunpoN, k)) ok = place(def.mSunpo[k]);
         break;
       case kEntSolid:
-        if (InRange(def.mSolid, def.mSolidN, k))
-          ok = BlockExplodeSolid(d, n.x, n.y, n.r1, n.r2, n.r3, n.r4, def.mSolid[k], lf, l1, l2);
+        if (InRange(def.mSolid, def.mSolidN, k)) ok = place(def.mSolid[k]);
         break;
       default:
         break;  // nested insertions have nodes of their own
@@ -289,6 +307,57 @@ bool ExplodeNode(TJwwData& d, const Placement& n) {
     if (!ok) return false;
   }
   return true;
+}
+
+bool Explode(TJwwData& d, const TEntJwwLine& e, const Placement& n) {
+  return BlockExplodeLine(d, n.x, n.y, n.r1, n.r2, n.r3, n.r4, e, n.lf, n.l1, n.l2);
+}
+bool Explode(TJwwData& d, const TEntJwwEnko& e, const Placement& n) {
+  return BlockExplodeEnko(d, n.x, n.y, n.r1, n.r2, n.r3, n.r4, e, n.lf, n.l1, n.l2);
+}
+bool Explode(TJwwData& d, const TEntJwwTen& e, const Placement& n) {
+  return BlockExplodeTen(d, n.x, n.y, n.r1, n.r2, n.r3, n.r4, e, n.lf, n.l1, n.l2);
+}
+bool Explode(TJwwData& d, const TEntJwwMoji& e, const Placement& n) {
+  return BlockExplodeMoji(d, n.x, n.y, n.r1, n.r2, n.r3, n.r4, e, n.lf, n.l1, n.l2);
+}
+bool Explode(TJwwData& d, const TEntJwwSunpo& e, const Placement& n) {
+  return BlockExplodeSunpo(d, n.x, n.y, n.r1, n.r2, n.r3, n.r4, e, n.lf, n.l1, n.l2);
+}
+bool Explode(TJwwData& d, const TEntJwwSolid& e, const Placement& n) {
+  return BlockExplodeSolid(d, n.x, n.y, n.r1, n.r2, n.r3, n.r4, e, n.lf, n.l1, n.l2);
+}
+
+// The copies of one node appended to the document by the six workers.
+bool ExplodeNode(TJwwData& d, const Placement& n) {
+  return ForEachMember(d, n, [&](const auto& e) { return Explode(d, e, n); });
+}
+
+// Scratch copies for a sink, one per kind, reused for every copy.
+struct Copies {
+  TEntJwwLine line;
+  TEntJwwEnko enko;
+  TEntJwwTen ten;
+  TEntJwwMoji moji;
+  TEntJwwSunpo sunpo;
+  TEntJwwSolid solid;
+  TEntJwwLine& Of(const TEntJwwLine&) { return line; }
+  TEntJwwEnko& Of(const TEntJwwEnko&) { return enko; }
+  TEntJwwTen& Of(const TEntJwwTen&) { return ten; }
+  TEntJwwMoji& Of(const TEntJwwMoji&) { return moji; }
+  TEntJwwSunpo& Of(const TEntJwwSunpo&) { return sunpo; }
+  TEntJwwSolid& Of(const TEntJwwSolid&) { return solid; }
+};
+
+// The copies of one node handed to the sink, each made as the workers make it.
+void PassNode(const TJwwData& d, const Placement& n, Copies& copies, ElementSink& sink) {
+  const Transform t{n.x, n.y, n.r1, n.r2, n.r3, n.r4};
+  ForEachMember(d, n, [&](const auto& e) {
+    auto& c = copies.Of(e);
+    PlaceInto(c, e, t, d, n.lf, n.l1, n.l2);
+    sink.Element(ElementRef(&c));
+    return true;
+  });
 }
 
 void RemoveBlockStructure(TJwwData& d) {
@@ -339,16 +408,31 @@ std::array<int64_t, 7> ExplosionCounts(const TJwwData& d, int32_t nodes) {
   return add;
 }
 
-// Refuses a drawing that would exceed the ceiling, before any memory is
-// taken for it; else reserves exactly what the explosion appends, so the
-// arrays never grow (and briefly double) on the way. "" when all is ready.
-std::string ReserveForExplosion(TJwwData& d, const std::array<int64_t, 7>& add) {
+// The refusals both explosions share: a tree beyond its bounds, or more
+// elements than allowed after the explosion. "" when the drawing may go on.
+std::string Refusal(const TJwwData& d, const std::array<int64_t, 7>& add) {
   int64_t total = 0;
   for (int t = kEntLine; t <= kEntSolid; ++t) total += add[t];
   const int64_t after = std::max<int64_t>(d.Enthd.n1, 0) - std::max(d.EntBlockN, 0) + total;
   if (after > kMaxExplodedElements)
     return "the blocks would explode into " + Grouped(after) + " elements, more than the " +
            Grouped(kMaxExplodedElements) + " allowed";
+  return "";
+}
+
+std::string TreeRefusal() {
+  return "the blocks nest into more than " + Grouped(static_cast<int64_t>(kMaxBlockTreeNodes)) + " placements";
+}
+
+
+// Refuses a drawing that would exceed the ceiling, before any memory is
+// taken for it; else reserves exactly what the explosion appends, so the
+// arrays never grow (and briefly double) on the way. "" when all is ready.
+std::string ReserveForExplosion(TJwwData& d, const std::array<int64_t, 7>& add) {
+  std::string refused = Refusal(d, add);
+  if (!refused.empty()) return refused;
+  int64_t total = 0;
+  for (int t = kEntLine; t <= kEntSolid; ++t) total += add[t];
   try {
     d.EntLine.reserve(d.EntLine.size() + add[kEntLine]);
     d.EntEnko.reserve(d.EntEnko.size() + add[kEntEnko]);
@@ -386,10 +470,25 @@ bool Refuse(std::string* why, std::string reason) {
 
 }  // namespace
 
+
+bool BlockExplodeInto(TJwwData& d, ElementSink& sink, std::string* why) {
+  if (d.BlockTreeTooLarge) return Refuse(why, TreeRefusal());
+  if (d.EntBlockTreeN > 0) {
+    const int32_t nodes = std::min<int64_t>(d.EntBlockTreeN, static_cast<int64_t>(d.EntBlockTree.size()));
+    std::string refused = Refusal(d, ExplosionCounts(d, nodes));
+    if (!refused.empty()) return Refuse(why, std::move(refused));
+    Copies copies;
+    for (int32_t k = 0; k < nodes; ++k)
+      if (Places(d, d.EntBlockTree[k])) PassNode(d, PlacementOf(d.EntBlockTree[k]), copies, sink);
+  } else {
+    return true;  // nothing to explode: the definitions stay, as in the document
+  }
+  RemoveBlockStructure(d);
+  return true;
+}
+
 bool BlockExplode(TJwwData& d, std::string* why) {
-  if (d.BlockTreeTooLarge)
-    return Refuse(why, "the blocks nest into more than " + Grouped(static_cast<int64_t>(kMaxBlockTreeNodes)) +
-                           " placements");
+  if (d.BlockTreeTooLarge) return Refuse(why, TreeRefusal());
   if (d.EntBlockTreeN == 0) return true;
   // The file-order index always has exactly n1 rows while rows are appended.
   d.EntNo.resize(static_cast<size_t>(std::max(d.Enthd.n1, 0)));

@@ -8,11 +8,17 @@
 #include <string>
 
 #include "jww/document.h"
+#include "jww/element_sink.h"
 
 namespace geom {
 
 // False when the explosion is refused or fails; *why then says why.
 bool BlockExplode(jww::TJwwData& d, std::string* why = nullptr);
+// The same explosion with every copy handed to `sink` as it is made, in the
+// order BlockExplode appends them, instead of being appended: the document
+// keeps no copy and no row for them. The same refusals; on success the
+// insertions, definitions and tree are gone as after BlockExplode.
+bool BlockExplodeInto(jww::TJwwData& d, jww::ElementSink& sink, std::string* why = nullptr);
 
 // One copy of a definition's element placed by the transform (bx, by, b1..b4),
 // on the definition's layers (lf) or on layer group l1, layer l2.

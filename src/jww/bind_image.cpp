@@ -142,6 +142,17 @@ void TJwwData::BindImageDeleteNonGzFile() {
 
 namespace {
 
+// The first image whose upper-cased name begins with the upper-cased
+// reference is in use.
+void MarkName(const JString& ref, std::span<TBindImageType> images, const std::vector<JString>& upper) {
+  for (size_t k = 0; k < images.size(); ++k) {
+    if (upper[k].starts_with(ref)) {
+      images[k].exf = true;
+      return;
+    }
+  }
+}
+
 void MarkReferences(const std::vector<TEntJwwNo>& rows, size_t n, const std::vector<TEntJwwMoji>& texts,
                     std::span<TBindImageType> images, const std::vector<JString>& upper) {
   n = std::min(n, rows.size());
@@ -149,14 +160,7 @@ void MarkReferences(const std::vector<TEntJwwNo>& rows, size_t n, const std::vec
     const TEntJwwNo& r = rows[i];
     if (r.EntType != kEntMoji || r.EntNo < 0 || static_cast<size_t>(r.EntNo) >= texts.size()) continue;
     JString ref = ImageReferenceName(texts[r.EntNo].str);
-    if (ref.empty()) continue;
-    ref = UpperName(ref);
-    for (size_t k = 0; k < images.size(); ++k) {
-      if (upper[k].starts_with(ref)) {
-        images[k].exf = true;
-        break;
-      }
-    }
+    if (!ref.empty()) MarkName(UpperName(ref), images, upper);
   }
 }
 
@@ -172,15 +176,16 @@ std::span<TBindImageType> MarkImagesInUse(TJwwData& d) {
     upper.push_back(UpperName(e.Fname));
   }
   MarkReferences(d.EntNo, static_cast<size_t>(std::max(d.Enthd.n1, 0)), d.EntMoji, images, upper);
+  for (const JString& ref : d.PassedImageRefs) MarkName(ref, images, upper);
   for (const auto& def : d.EntBlockDef) MarkReferences(def.mNo, def.mNo.size(), def.mMoji, images, upper);
   return images;
 }
 
-void TJwwData::WriteBindImages(JwwOut& out) {
-  std::span<TBindImageType> images = MarkImagesInUse(*this);
+void WriteBindImages(TJwwData& d, JwwOut& out) {
+  std::span<TBindImageType> images = MarkImagesInUse(d);
   int32_t count = 0;
   for (auto& e : images) {
-    if (e.exf && !FileExists(BindImagePath(BindImageFolder, e.Fname))) e.exf = false;
+    if (e.exf && !FileExists(BindImagePath(d.BindImageFolder, e.Fname))) e.exf = false;
     if (e.exf) ++count;
   }
   out.I32(count);
@@ -188,9 +193,9 @@ void TJwwData::WriteBindImages(JwwOut& out) {
     if (!e.exf) continue;
     // Opened before its name goes out: an image that cannot be read fails
     // the whole file rather than leave a section that disagrees with its count.
-    std::unique_ptr<platform::File> f = platform::Fs().OpenRead(BindImagePath(BindImageFolder, e.Fname), nullptr);
+    std::unique_ptr<platform::File> f = platform::Fs().OpenRead(BindImagePath(d.BindImageFolder, e.Fname), nullptr);
     if (!f || f->Size() > INT32_MAX) throw JwwIoError(kErrFileIo);
-    WriteArchiveString(*this, out, e.Fname);
+    WriteArchiveString(d, out, e.Fname);
     out.I32(static_cast<int32_t>(f->Size()));
     uint8_t buf[kCopyBlock];
     uint64_t left = f->Size();

@@ -26,4 +26,9 @@ class TJwwData;
 // writer carries when their files exist; returns the images.
 std::span<TBindImageType> MarkImagesInUse(TJwwData& d);
 
+class JwwOut;
+// The image section: the images in use whose files exist, each with its
+// bytes.
+void WriteBindImages(TJwwData& d, JwwOut& out);
+
 }  // namespace jww

@@ -51,6 +51,7 @@ void TJwwData::DataInit() {
     Enthd.nZoomJumpGLay[i] = -1;
   }
   BindImageInit();
+  PassedImageRefs.clear();
   MojiEncode = false;
   ReadError.clear();
 }

@@ -15,6 +15,7 @@ namespace jww {
 
 class JwwIn;
 class JwwOut;
+class ElementSink;
 
 // Bounds of the block tree. Nesting can unfold a small file into more
 // placements than any drawing holds; such a tree is not built, and the
@@ -40,6 +41,13 @@ class TJwwData {
   bool FileIn(const std::string& path);
   // Reads a whole file image from memory (same rules as FileIn).
   bool FileInMemory(const void* data, size_t n);
+  // The same reads with the plain elements of the top level handed to `sink`
+  // one by one instead of being kept (no rows either; Enthd.n1 still counts
+  // the rows the list had). The insertions, definitions, images and tree
+  // are read and built as always. The sink hears Begin only when the header
+  // and the list's count could be read.
+  bool FileIn(const std::string& path, ElementSink* sink);
+  bool FileInMemory(const void* data, size_t n, ElementSink* sink);
 
   void SetFileOutOption(int32_t n);
   bool FileOut(const std::string& fname, int32_t ver);
@@ -87,6 +95,10 @@ class TJwwData {
   bool ExtractImages = true;    // false: images are read past, no file is made
   std::vector<TBindImageType> BindImage;
   int32_t BindImageN = 0;
+  // Upper-cased image names that remaining texts name which the document
+  // does not hold (texts written as they passed through a conversion); they
+  // keep their images in the output like the texts held.
+  std::vector<JString> PassedImageRefs;
   int32_t FileOutOpt = 0;
   bool MojiEncode = false;
   platform::IoErr FileOutError = platform::IoErr::kNone;  // why FileOut failed
@@ -95,10 +107,9 @@ class TJwwData {
   std::string ReadError;
 
  private:
-  bool ReadAll(JwwIn& in);
+  bool ReadAll(JwwIn& in, ElementSink* sink);
   void WriteAll(JwwOut& out, int32_t ver);
   void ReadBindImages(JwwIn& in);
-  void WriteBindImages(JwwOut& out);
 };
 
 }  // namespace jww

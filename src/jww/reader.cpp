@@ -8,6 +8,7 @@
 #include "jww/block_tree.h"
 #include "jww/element_lists.h"
 #include "jww/document.h"
+#include "jww/element_sink.h"
 #include "jww/header.h"
 #include "jww/stream.h"
 #include "jww/strings.h"
@@ -100,16 +101,19 @@ struct FixedParts {
 
 class Reader {
  public:
-  Reader(TJwwData& d, JwwIn& in)
-      : d_(d), in_(in), ver_(d.Enthd.jwVer), newForm_(ver_ >= 351), size_(FixedParts::Of(newForm_)) {}
+  // With a sink, the plain elements of the top level pass to it as they are
+  // read instead of being kept; the document keeps the insertions only.
+  Reader(TJwwData& d, JwwIn& in, ElementSink* sink)
+      : d_(d), in_(in), sink_(sink), ver_(d.Enthd.jwVer), newForm_(ver_ >= 351), size_(FixedParts::Of(newForm_)) {}
 
   void ElementList() {
     uint32_t c = ReadCount();
     d_.Enthd.n1 = 0;
     d_.Enthd.n2 = 0;
     d_.EntBlockDefN = 0;
+    if (sink_) sink_->Begin(d_, c);
     ElementLists t = TopLevelLists(d_);
-    ReadList(c, t, d_.Enthd.n1);
+    ReadList(c, t, d_.Enthd.n1, sink_);
   }
 
   void Definitions() {
@@ -184,7 +188,7 @@ class Reader {
   // Reserves room for as many elements of each kind as the rest of the file
   // could hold, so appending never moves an array. Only the address space is
   // taken: pages the elements never fill are never touched.
-  void Reserve(uint32_t c, ElementLists& t) {
+  void Reserve(uint32_t c, ElementLists& t, bool passing) {
     const uint64_t left = in_.Remaining();
     auto room = [&](auto& v, uint64_t minBytes) {
       uint64_t n = std::min<uint64_t>(c, left / minBytes);
@@ -197,47 +201,86 @@ class Reader {
     };
     // Smallest stored form of each kind: tag, old-form fixed part, empty strings.
     const FixedParts& old = FixedParts::Of(false);
+    room(*t.block, 2 + old.block);
+    if (passing) return;
     room(*t.line, 2 + old.line);
     room(*t.enko, 2 + old.enko);
     room(*t.ten, 2 + old.ten);
     room(*t.moji, 2 + old.moji + 2);
     room(*t.sunpo, 2 + old.attr + old.line + old.moji + 2);
     room(*t.solid, 2 + old.solid);
-    room(*t.block, 2 + old.block);
   }
 
   // Reads c items into t. A count the rest of the file can back (each item
   // needs at least a tag) gets its rows at once, as the format has it; a
   // larger one gets rows only as items are really read, so it costs no
   // memory the file does not justify. When the read fails, the rows read so
-  // far stay and `held` says how many rows the list has.
-  void ReadList(uint32_t c, ElementLists& t, int32_t& held) {
+  // far stay and `held` says how many rows the list has. With a sink, plain
+  // elements pass to it and no rows are kept; `held` counts alike.
+  void ReadList(uint32_t c, ElementLists& t, int32_t& held, ElementSink* sink) {
     std::vector<TEntJwwNo>& rows = *t.rows;
     const bool backed = c <= in_.Remaining() / 2;
-    rows.reserve(std::min<uint64_t>(c, in_.Remaining() / 2));
-    AdviseLargePages(rows);
-    Reserve(c, t);
+    if (!sink) {
+      rows.reserve(std::min<uint64_t>(c, in_.Remaining() / 2));
+      AdviseLargePages(rows);
+    }
+    Reserve(c, t, sink != nullptr);
+    int64_t read = 0;  // items read whole
     try {
       for (uint32_t k = 0; k < c;) {
         int kind = ReadTag();
         if (kind == 0) continue;
-        int32_t row = -1;
-        try {
-          row = ReadElement(kind, t);
-        } catch (const ElementFailure&) {
-          row = -1;
+        if (sink && kind != kEntBlock) {
+          if (PassOn(kind, *sink)) ++read;
+        } else {
+          int32_t row = -1;
+          try {
+            row = ReadElement(kind, t);
+          } catch (const ElementFailure&) {
+            row = -1;
+          }
+          if (row >= 0) {
+            if (!sink) rows.push_back(TEntJwwNo{kind, row});
+            ++read;
+          }
         }
-        if (row >= 0) rows.push_back(TEntJwwNo{kind, row});
         ++k;
         ++counter_;
       }
     } catch (...) {
-      if (backed) rows.resize(c);
-      held = static_cast<int32_t>(rows.size());
+      if (backed && !sink) rows.resize(c);
+      held = static_cast<int32_t>(backed ? int64_t{c} : read);
       throw;
     }
-    rows.resize(c);  // the rows of failed elements come last, empty
+    if (!sink) rows.resize(c);  // the rows of failed elements come last, empty
     held = static_cast<int32_t>(c);
+  }
+
+  // Reads one plain element into the scratch record of its kind and hands
+  // it to the sink; false when the element failed and was dropped.
+  bool PassOn(int kind, ElementSink& sink) {
+    switch (kind) {
+      case kEntLine: return Pass(sink, line_, [&](auto& e) { Line(e, true); });
+      case kEntEnko: return Pass(sink, enko_, [&](auto& e) { Enko(e); });
+      case kEntTen: return Pass(sink, ten_, [&](auto& e) { Ten(e, true, false); });
+      case kEntMoji: return Pass(sink, moji_, [&](auto& e) { Moji(e, true); });
+      case kEntSunpo: return Pass(sink, sunpo_, [&](auto& e) { Sunpo(e); });
+      case kEntSolid: return Pass(sink, solid_, [&](auto& e) { Solid(e); });
+    }
+    return false;
+  }
+
+  // Every field of the record is read or set anew, so one record serves
+  // every element of its kind.
+  template <class E, class F>
+  static bool Pass(ElementSink& sink, E& scratch, F read) {
+    try {
+      read(scratch);
+    } catch (const ElementFailure&) {
+      return false;
+    }
+    sink.Element(ElementRef(&scratch));
+    return true;
   }
 
   template <class V>
@@ -397,7 +440,7 @@ class Reader {
     uint32_t m = ReadCount();
     ++counter_;
     ElementLists t = DefinitionLists(b);
-    ReadList(m, t, b.N);
+    ReadList(m, t, b.N, nullptr);
     ShrinkMembers(b);
   }
 
@@ -426,6 +469,7 @@ class Reader {
 
   TJwwData& d_;
   JwwIn& in_;
+  ElementSink* sink_;
   int32_t ver_;
   bool newForm_;
   const FixedParts& size_;
@@ -433,6 +477,12 @@ class Reader {
   uint32_t slot_[8] = {};
   const char* section_ = "element list";
   uint8_t scratch_[kScratch];
+  TEntJwwLine line_;
+  TEntJwwEnko enko_;
+  TEntJwwTen ten_;
+  TEntJwwMoji moji_;
+  TEntJwwSunpo sunpo_;
+  TEntJwwSolid solid_;
 };
 
 // Why a read stopped inside the lists or the image section.
@@ -450,7 +500,7 @@ std::string HeaderStop(int32_t ver, const JwwIn& in) {
 
 }  // namespace
 
-bool TJwwData::ReadAll(JwwIn& in) {
+bool TJwwData::ReadAll(JwwIn& in, ElementSink* sink) {
   DataInit();
   if (!in.IsOpen()) {
     ReadError = "cannot be opened as a regular file";
@@ -462,7 +512,7 @@ bool TJwwData::ReadAll(JwwIn& in) {
     return false;
   }
   bool ok = true;
-  Reader r(*this, in);
+  Reader r(*this, in, sink);
   try {
     r.ElementList();
     r.Definitions();
@@ -483,16 +533,20 @@ bool TJwwData::ReadAll(JwwIn& in) {
   return ok;
 }
 
-bool TJwwData::FileIn(const std::string& path) {
+bool TJwwData::FileIn(const std::string& path) { return FileIn(path, nullptr); }
+
+bool TJwwData::FileIn(const std::string& path, ElementSink* sink) {
   JwwIn in;
   in.Open(path);
-  return ReadAll(in);
+  return ReadAll(in, sink);
 }
 
-bool TJwwData::FileInMemory(const void* data, size_t n) {
+bool TJwwData::FileInMemory(const void* data, size_t n) { return FileInMemory(data, n, nullptr); }
+
+bool TJwwData::FileInMemory(const void* data, size_t n, ElementSink* sink) {
   JwwIn in;
   in.OpenMemory(data, n);
-  return ReadAll(in);
+  return ReadAll(in, sink);
 }
 
 }  // namespace jww

@@ -78,6 +78,7 @@ bool JwwOut::CreateExclusive(const std::string& path) {
   if (!file_) return false;
   buf_.resize(kBufferSize);
   used_ = 0;
+  flushed_ = 0;
   return true;
 }
 
@@ -115,11 +116,67 @@ void JwwOut::Fill(uint8_t byte, size_t n) {
 
 void JwwOut::Flush() {
   if (used_ == 0) return;
-  if (!file_->Write(buf_.data(), used_)) {
-    if (error_ == platform::IoErr::kNone) error_ = file_->error;
-    throw JwwIoError(kErrFileIo);
-  }
+  if (!file_->Write(buf_.data(), used_)) Fail();
+  flushed_ += used_;
   used_ = 0;
+}
+
+void JwwOut::Reset() {
+  if (memory_) {
+    mem_.clear();
+    return;
+  }
+  if (!file_) return;
+  used_ = 0;
+  flushed_ = 0;
+  if (!file_->Resize(0)) Fail();
+}
+
+void JwwOut::Fail() {
+  if (error_ == platform::IoErr::kNone) error_ = file_->error;
+  throw JwwIoError(kErrFileIo);
+}
+
+void JwwOut::Rewrite(uint64_t offset, size_t oldLen, const void* bytes, size_t newLen) {
+  const uint8_t* b = static_cast<const uint8_t*>(bytes);
+  if (memory_) {
+    if (offset + oldLen > mem_.size()) throw JwwIoError(kErrFileIo);
+    auto at = mem_.begin() + static_cast<std::ptrdiff_t>(offset);
+    at = mem_.erase(at, at + static_cast<std::ptrdiff_t>(oldLen));
+    mem_.insert(at, b, b + newLen);
+    return;
+  }
+  if (!file_ || offset + oldLen > Position()) throw JwwIoError(kErrFileIo);
+  // Still in the buffer, with room for the change: moved there.
+  if (offset >= flushed_ && used_ + newLen <= buf_.size() + oldLen) {
+    uint8_t* at = buf_.data() + (offset - flushed_);
+    std::memmove(at + newLen, at + oldLen, used_ - (offset - flushed_) - oldLen);
+    std::memcpy(at, b, newLen);
+    used_ = used_ + newLen - oldLen;
+    return;
+  }
+  // Already in the file: what follows the field moves there.
+  Flush();
+  const uint64_t end = flushed_;
+  const int64_t delta = static_cast<int64_t>(newLen) - static_cast<int64_t>(oldLen);
+  if (delta != 0) MoveTail(offset + oldLen, end, delta);
+  if (!file_->WriteAt(offset, b, newLen)) Fail();
+  flushed_ = static_cast<uint64_t>(static_cast<int64_t>(end) + delta);
+  if (!file_->Resize(flushed_)) Fail();
+}
+
+// Moves the bytes [from, end) of the file by delta, through the buffer:
+// front to back when they move toward the start, back to front otherwise, so
+// nothing is overwritten before it is moved.
+void JwwOut::MoveTail(uint64_t from, uint64_t end, int64_t delta) {
+  const uint64_t step = buf_.size();
+  for (uint64_t done = 0; done < end - from;) {
+    const uint64_t n = std::min(step, end - from - done);
+    const uint64_t at = delta < 0 ? from + done : end - done - n;
+    if (file_->ReadAt(at, buf_.data(), n) != static_cast<long long>(n)) Fail();
+    if (!file_->WriteAt(static_cast<uint64_t>(static_cast<int64_t>(at) + delta), buf_.data(), n)) Fail();
+    done += n;
+  }
 }
 
 void JwwOut::Close() {
@@ -139,6 +196,7 @@ void JwwOut::Abandon() {
   file_.reset();
   memory_ = false;
   used_ = 0;
+  flushed_ = 0;
 }
 
 }  // namespace jww

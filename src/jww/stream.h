@@ -110,6 +110,14 @@ class JwwOut {
   const std::vector<uint8_t>& Memory() const { return mem_; }
   // The first failure, kNone when none.
   platform::IoErr Error() const { return error_; }
+  // Empties the output, to write it anew from its start.
+  void Reset();
+  // Bytes written so far.
+  uint64_t Position() const { return memory_ ? mem_.size() : flushed_ + used_; }
+  // Puts the newLen bytes in place of the oldLen bytes written at offset,
+  // moving everything written after them: a field written before its value
+  // was known, whose final form may be longer or shorter.
+  void Rewrite(uint64_t offset, size_t oldLen, const void* bytes, size_t newLen);
 
   void Write(const void* src, size_t n) {
     if (n <= static_cast<size_t>(buf_.size() - used_) && file_) {
@@ -147,12 +155,15 @@ class JwwOut {
  private:
   void WriteSlow(const uint8_t* src, size_t n);
   void Flush();
+  void Fail();
+  void MoveTail(uint64_t from, uint64_t end, int64_t delta);
 
   std::unique_ptr<platform::File> file_;
   bool memory_ = false;
   std::vector<uint8_t> mem_;
   std::vector<uint8_t> buf_;
   size_t used_ = 0;
+  uint64_t flushed_ = 0;  // bytes handed to the file
   platform::IoErr error_ = platform::IoErr::kNone;
 };
 

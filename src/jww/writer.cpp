@@ -8,7 +8,10 @@
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <variant>
 
+#include "jww/drawing_writer.h"
+#include "jww/bind_image.h"
 #include "jww/element_lists.h"
 #include "jww/document.h"
 #include "jww/header.h"
@@ -72,13 +75,70 @@ class Writer {
     }
   }
 
-  void Run() {
-    WriteHeader(d_, out_, ver_);
-    WriteElementList();
-    WriteDefinitions();
+  void Header() { WriteHeader(d_, out_, ver_); }
+
+  // An element list written element by element, its count settled after.
+  void BeginElements(int64_t expected) {
+    countAt_ = out_.Position();
+    countLen_ = CountBytes(expected);
+    WriteCount(static_cast<uint32_t>(expected));
+    written_ = 0;
+  }
+
+  void Element(const ElementRef& e) {
+    const int kind = KindOf(e);
+    ClassTag(kind);
+    std::visit([&](const auto* r) { Record(*r); }, e);
+    ++counter_;
+    ++written_;
+  }
+
+  void EndElements() {
+    uint8_t field[6];
+    const size_t n = CountField(static_cast<uint32_t>(written_), field);
+    out_.Rewrite(countAt_, countLen_, field, n);
+  }
+
+  int64_t ElementsWritten() const { return written_; }
+
+  void WriteElementList() {
+    WriteList(TopLevelLists(d_), static_cast<size_t>(std::max(d_.Enthd.n1, 0)), false);
+  }
+
+  void WriteDefinitions() {
+    size_t n = std::min<size_t>(std::max(d_.Enthd.n2, 0), d_.EntBlockDef.size());
+    // The count is that of the definitions actually written, so the list
+    // always matches its count.
+    uint32_t count = 0;
+    for (size_t k = 0; k < n; ++k)
+      if (d_.EntBlockDef[k].ref_flag) ++count;
+    WriteCount(count);
+    for (size_t k = 0; k < n; ++k) {
+      TEntJwwBlockDef& b = d_.EntBlockDef[k];
+      if (!b.ref_flag) continue;
+      ClassTag(kEntBlockDef);
+      Fixed(b, kEntBlockDef, [](Fields& f, const TEntJwwBlockDef& r) { DefinitionFields(f, r); });
+      CleanStr(b.strName);
+      WriteList(DefinitionLists(b), static_cast<size_t>(std::max(b.N, 0)), true);
+    }
   }
 
  private:
+  static size_t CountBytes(int64_t n) { return n >= 0 && n <= 0xFFFE ? 2 : 6; }
+
+  // A list count: 16 bits, or the marker FFFF and 32 bits.
+  static size_t CountField(uint32_t n, uint8_t* field) {
+    if (n <= 0xFFFE) {
+      const uint16_t v = static_cast<uint16_t>(n);
+      std::memcpy(field, &v, 2);
+      return 2;
+    }
+    const uint16_t marker = 0xFFFF;
+    std::memcpy(field, &marker, 2);
+    std::memcpy(field + 2, &n, 4);
+    return 6;
+  }
+
   void Str(const JString& s) { WriteArchiveString(d_, out_, s); }
   void CleanStr(const JString& s) {
     if (NeedsCleaning(s)) Str(CleanText(s));
@@ -91,12 +151,8 @@ class Writer {
   }
 
   void WriteCount(uint32_t n) {
-    if (n <= 0xFFFE) {
-      out_.U16(static_cast<uint16_t>(n));
-    } else {
-      out_.U16(0xFFFF);
-      out_.U32(n);
-    }
+    uint8_t field[6];
+    out_.Write(field, CountField(n, field));
   }
 
   void WriteClassRef(uint32_t i) {
@@ -233,6 +289,13 @@ class Writer {
     Fixed(e, kEntBlock, [](Fields& f, const TEntJwwBlock& r) { BlockFields(f, r); });
   }
 
+  void Record(const TEntJwwLine& e) { Line(e); }
+  void Record(const TEntJwwEnko& e) { Enko(e); }
+  void Record(const TEntJwwTen& e) { Ten(e); }
+  void Record(const TEntJwwMoji& e) { Moji(e); }
+  void Record(const TEntJwwSunpo& e) { Sunpo(e); }
+  void Record(const TEntJwwSolid& e) { Solid(e); }
+
   // A definition takes its own number right after its member count.
   void WriteList(const ElementLists& a, size_t n, bool ofDefinition) {
     const std::vector<TEntJwwNo>& rows = *a.rows;
@@ -265,41 +328,45 @@ class Writer {
     }
   }
 
-  void WriteElementList() {
-    WriteList(TopLevelLists(d_), static_cast<size_t>(std::max(d_.Enthd.n1, 0)), false);
-  }
-
-  void WriteDefinitions() {
-    size_t n = std::min<size_t>(std::max(d_.Enthd.n2, 0), d_.EntBlockDef.size());
-    // The count is that of the definitions actually written, so the list
-    // always matches its count.
-    uint32_t count = 0;
-    for (size_t k = 0; k < n; ++k)
-      if (d_.EntBlockDef[k].ref_flag) ++count;
-    WriteCount(count);
-    for (size_t k = 0; k < n; ++k) {
-      TEntJwwBlockDef& b = d_.EntBlockDef[k];
-      if (!b.ref_flag) continue;
-      ClassTag(kEntBlockDef);
-      Fixed(b, kEntBlockDef, [](Fields& f, const TEntJwwBlockDef& r) { DefinitionFields(f, r); });
-      CleanStr(b.strName);
-      WriteList(DefinitionLists(b), static_cast<size_t>(std::max(b.N, 0)), true);
-    }
-  }
-
   TJwwData& d_;
   JwwOut& out_;
   int32_t ver_;
   uint32_t counter_ = 1;
   uint32_t slot_[9] = {};
   std::unordered_map<int32_t, int32_t> blockNo_;
+  uint64_t countAt_ = 0;
+  size_t countLen_ = 0;
+  int64_t written_ = 0;
 };
 
 }  // namespace
 
+class DrawingWriter::Impl : public Writer {
+ public:
+  using Writer::Writer;
+};
+
+DrawingWriter::DrawingWriter(TJwwData& d, JwwOut& out, int32_t ver)
+    : d_(d), out_(out), ver_(ver), impl_(std::make_unique<Impl>(d, out, ver)) {}
+DrawingWriter::~DrawingWriter() = default;
+
+void DrawingWriter::Header() { impl_->Header(); }
+void DrawingWriter::ElementList() { impl_->WriteElementList(); }
+void DrawingWriter::BeginElements(int64_t expected) { impl_->BeginElements(expected); }
+void DrawingWriter::Element(const ElementRef& e) { impl_->Element(e); }
+void DrawingWriter::EndElements() { impl_->EndElements(); }
+int64_t DrawingWriter::ElementsWritten() const { return impl_->ElementsWritten(); }
+void DrawingWriter::Definitions() { impl_->WriteDefinitions(); }
+void DrawingWriter::Images() {
+  if (ver_ >= 700) WriteBindImages(d_, out_);
+}
+
 void TJwwData::WriteAll(JwwOut& out, int32_t ver) {
-  Writer(*this, out, ver).Run();
-  if (ver >= 700) WriteBindImages(out);
+  DrawingWriter w(*this, out, ver);
+  w.Header();
+  w.ElementList();
+  w.Definitions();
+  w.Images();
 }
 
 bool TJwwData::FileOut(const std::string& fname, int32_t ver) {

@@ -30,8 +30,16 @@ class File {
   virtual ~File() = default;
   // Up to n bytes; fewer only at the end of the file; -1 on an error.
   virtual long long Read(void* dst, size_t n) = 0;
-  // All n bytes or false.
+  // All n bytes at the current position, which moves past them; or false.
   virtual bool Write(const void* src, size_t n) = 0;
+  // Up to n bytes from offset (fewer only at the end), without moving the
+  // current position; -1 on an error. For a file this program created.
+  virtual long long ReadAt(uint64_t offset, void* dst, size_t n) = 0;
+  // All n bytes at offset, without moving the current position; or false.
+  virtual bool WriteAt(uint64_t offset, const void* src, size_t n) = 0;
+  // Cuts or extends the file to `size` bytes; the current position moves to
+  // its new end.
+  virtual bool Resize(uint64_t size) = 0;
   // Puts what was written onto the disk.
   virtual bool Sync() = 0;
   // The size when the file was opened.

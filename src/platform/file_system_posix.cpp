@@ -60,6 +60,33 @@ class PosixFile : public File {
     StartWriteback(n);
     return true;
   }
+  long long ReadAt(uint64_t offset, void* dst, size_t n) override {
+    size_t done = 0;
+    while (done < n) {
+      ssize_t got = ::pread(fd_, static_cast<char*>(dst) + done, n - done, static_cast<off_t>(offset + done));
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) return Fail(errno), -1;
+      if (got == 0) break;
+      done += static_cast<size_t>(got);
+    }
+    return static_cast<long long>(done);
+  }
+  bool WriteAt(uint64_t offset, const void* src, size_t n) override {
+    size_t done = 0;
+    while (done < n) {
+      ssize_t put = ::pwrite(fd_, static_cast<const char*>(src) + done, n - done, static_cast<off_t>(offset + done));
+      if (put < 0 && errno == EINTR) continue;
+      if (put <= 0) return Fail(put < 0 ? errno : ENOSPC);
+      done += static_cast<size_t>(put);
+    }
+    return true;
+  }
+  bool Resize(uint64_t size) override {
+    if (::ftruncate(fd_, static_cast<off_t>(size)) != 0) return Fail(errno);
+    if (::lseek(fd_, 0, SEEK_END) < 0) return Fail(errno);
+    written_ = kicked_ = size;
+    return true;
+  }
   bool Sync() override { return ::fsync(fd_) == 0 || Fail(errno); }
   uint64_t Size() const override { return size_; }
   bool Close() override {
@@ -95,7 +122,7 @@ class PosixFile : public File {
 class PosixFileSystem : public FileSystem {
  public:
   std::unique_ptr<File> CreateExclusive(const std::string& path, IoErr* err) override {
-    int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return Failed(err, errno);
     return std::make_unique<PosixFile>(fd, 0);
   }

@@ -53,6 +53,54 @@ class WinFile : public File {
     }
     return true;
   }
+  long long ReadAt(uint64_t offset, void* dst, size_t n) override {
+    // A positioned transfer on a synchronous handle moves the file pointer:
+    // it is put back afterwards.
+    LARGE_INTEGER here{};
+    if (!SetFilePointerEx(h_, LARGE_INTEGER{}, &here, FILE_CURRENT)) return Fail(), -1;
+    size_t done = 0;
+    bool ok = true;
+    while (done < n) {
+      OVERLAPPED at{};
+      uint64_t pos = offset + done;
+      at.Offset = static_cast<DWORD>(pos);
+      at.OffsetHigh = static_cast<DWORD>(pos >> 32);
+      DWORD want = static_cast<DWORD>(n - done > (1u << 30) ? (1u << 30) : n - done), got = 0;
+      if (!ReadFile(h_, static_cast<char*>(dst) + done, want, &got, &at)) {
+        if (GetLastError() != ERROR_HANDLE_EOF) ok = Fail();
+        break;
+      }
+      if (got == 0) break;
+      done += got;
+    }
+    if (!SetFilePointerEx(h_, here, nullptr, FILE_BEGIN)) ok = Fail();
+    return ok ? static_cast<long long>(done) : -1;
+  }
+  bool WriteAt(uint64_t offset, const void* src, size_t n) override {
+    LARGE_INTEGER here{};
+    if (!SetFilePointerEx(h_, LARGE_INTEGER{}, &here, FILE_CURRENT)) return Fail();
+    size_t done = 0;
+    bool ok = true;
+    while (done < n) {
+      OVERLAPPED at{};
+      uint64_t pos = offset + done;
+      at.Offset = static_cast<DWORD>(pos);
+      at.OffsetHigh = static_cast<DWORD>(pos >> 32);
+      DWORD want = static_cast<DWORD>(n - done > (1u << 30) ? (1u << 30) : n - done), put = 0;
+      if (!WriteFile(h_, static_cast<const char*>(src) + done, want, &put, &at) || put == 0) {
+        ok = Fail();
+        break;
+      }
+      done += put;
+    }
+    if (!SetFilePointerEx(h_, here, nullptr, FILE_BEGIN)) ok = Fail();
+    return ok;
+  }
+  bool Resize(uint64_t size) override {
+    LARGE_INTEGER end{};
+    end.QuadPart = static_cast<LONGLONG>(size);
+    return (SetFilePointerEx(h_, end, nullptr, FILE_BEGIN) && SetEndOfFile(h_)) || Fail();
+  }
   bool Sync() override { return FlushFileBuffers(h_) || Fail(); }
   uint64_t Size() const override { return size_; }
   bool Close() override {
@@ -75,7 +123,7 @@ DWORD Attributes(const std::string& path) { return GetFileAttributesW(WidePath(p
 class WinFileSystem : public FileSystem {
  public:
   std::unique_ptr<File> CreateExclusive(const std::string& path, IoErr* err) override {
-    HANDLE h = CreateFileW(WidePath(path).c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+    HANDLE h = CreateFileW(WidePath(path).c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) return Failed(err);
     if (err) *err = IoErr::kNone;

@@ -187,97 +187,6 @@ class SvgPreview::Out {
   bool failed_ = false;
 };
 
-SvgPreview::SvgPreview(const std::string& path) : path_(path) {
-  file_ = platform::Fs().CreateExclusive(path, nullptr);
-  if (file_) out_ = std::make_unique<Out>(file_.get());
-}
-
-SvgPreview::~SvgPreview() {
-  Released();
-  // A drawing that never reached its trim has no picture.
-  if (file_ && !finished_) {
-    out_.reset();
-    file_.reset();
-    platform::Fs().DeleteFile(path_);
-  }
-}
-
-void SvgPreview::Trimmed(jww::TJwwData& d) {
-  summary_.Trimmed(d);
-  if (!started_) return;
-  // Only reads the document, as the writer does meanwhile.
-  const jww::TJwwData& doc = d;
-  drawer_ = std::thread([this, &doc, s = summary_.summary()] { Draw(doc, s); });
-}
-
-void SvgPreview::Released() {
-  if (drawer_.joinable()) drawer_.join();
-}
-
-// Two threads draw alternate blocks of rows into memory and hand them to the
-// file in row order, so the picture takes about half the time of one.
-void SvgPreview::Draw(const jww::TJwwData& d, TrimSummary summary) {
-  constexpr size_t kBlockRows = 16384;
-  const size_t n = std::min(rows_.size(), d.EntNo.size());
-  const size_t blocks = (n + kBlockRows - 1) / kBlockRows;
-  std::mutex m;
-  std::condition_variable turn;
-  size_t next = 0;
-  auto draw = [&](size_t first) {
-    for (size_t b = first; b < blocks; b += 2) {
-      std::string text;
-      bool failed = false;
-      try {
-        Out block(out_->Spare());
-        for (size_t i = b * kBlockRows; i < std::min(n, (b + 1) * kBlockRows); ++i)
-          if (const uint8_t r = rows_[i]) DrawRow(block, d, r & 0x7F, d.EntNo[i].EntNo, (r & 0x80) != 0);
-        text = block.Take();
-      } catch (const std::exception&) {
-        failed = true;  // the picture is then removed; the order of blocks still holds
-      }
-      std::unique_lock lock(m);
-      turn.wait(lock, [&] { return next == b; });
-      if (failed) out_->Fail();
-      out_->Append(std::move(text));
-      ++next;
-      turn.notify_all();
-    }
-  };
-  std::thread helper(draw, 1);
-  draw(0);
-  helper.join();
-  Finish(summary);
-}
-
-void SvgPreview::Exploded(const jww::TJwwData& d, const trim::Frame& fr) {
-  summary_.Exploded(d, fr);
-  if (!out_) return;
-  started_ = true;
-  frame_ = fr;
-  const double w = fr.xmax - fr.xmin, h = fr.ymax - fr.ymin;
-  const double m = std::max(w, h) * 0.15, stroke = std::max(w, h) / 1500;
-  Out& o = *out_;
-  o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"";
-  o.X(fr.xmin - m) << " ";
-  o.Y(fr.ymax + m) << " ";
-  o.Num(w + 2 * m) << " ";
-  o.Num(h + 2 * m + m) << "\" width=\"1200\" height=\"";
-  o.Num(1200 * (h + 3 * m) / (w + 2 * m)) << "\">\n<style>\n";
-  o << "path,circle{fill:none;stroke-width:";
-  o.Num(stroke) << "}\n";
-  for (int i = 0; i < 11; ++i)
-    o << ".p" << kPenClass[i] << "{stroke:" << kPens[i] << "}\n.f" << kPenClass[i] << "{fill:" << kPens[i] << ";stroke:none}\n";
-  o << ".d{stroke:#bbbbbb !important;fill:none !important;stroke-dasharray:";
-  o.Num(stroke * 4) << "}\ntext.d{fill:#bbbbbb !important;stroke:none !important}\n.frame{fill:#ffffff;stroke:#000000;stroke-width:";
-  o.Num(stroke * 2) << "}\n.legend{font-family:sans-serif}\n</style>\n";
-  o << "<rect class=\"frame\" x=\"";
-  o.X(fr.xmin) << "\" y=\"";
-  o.Y(fr.ymax) << "\" width=\"";
-  o.Num(w) << "\" height=\"";
-  o.Num(h) << "\"/>\n<g class=\"elements\">\n";
-  rows_.assign(d.EntNo.size(), 0);
-}
-
 namespace {
 
 // An ellipse arc as SVG arc commands: its end points are the arc test's
@@ -311,136 +220,261 @@ void ArcPath(SvgPreview::Out& o, int32_t full, double cx, double cy, double r, d
 
 }  // namespace
 
-void SvgPreview::Row(const jww::TJwwData& d, const jww::TEntJwwNo& row, bool outside) {
-  summary_.Row(d, row, outside);
-  if (!started_ || d.EntNo.empty() || &row < d.EntNo.data()) return;
-  const size_t i = static_cast<size_t>(&row - d.EntNo.data());
-  if (i < rows_.size()) rows_[i] = static_cast<uint8_t>(row.EntType | (outside ? 0x80 : 0));
-}
+namespace {
 
-void SvgPreview::DrawRow(Out& o, const jww::TJwwData& d, int32_t kind, int32_t k, bool outside) const {
-  // Kept shapes carry only their pen; deleted ones "d" besides.
-  auto head = [&](ShapeHeads::Tag tag, uint16_t colour, bool fill = false) -> Out& {
-    return o << Heads().Of(tag, outside, fill, colour);
-  };
-  // Each element on a line of its own; the parts of a dimension share one.
-  auto poly = [&](const DPoint* p, size_t n, uint16_t colour, bool closed, bool fill, const char* end = "\n") {
-    head(ShapeHeads::kPath, colour, fill) << " d=\"M";
-    for (size_t i = 0; i < n; ++i) {
-      if (i) o << "L";
-      o.P(p[i]);
+// Draws elements as shapes: kept ones carry only their pen, deleted ones
+// "d" besides. Each element on a line of its own; the parts of a dimension
+// share one.
+class Shapes {
+ public:
+  Shapes(SvgPreview::Out& o, const trim::Frame& frame) : o_(o), frame_(frame) {}
+
+  void operator()(const jww::TEntJwwLine& e, bool outside) {
+    outside_ = outside;
+    const DPoint p[2] = {{e.start_x, e.start_y}, {e.end_x, e.end_y}};
+    Poly(p, 2, e.att.nPenColor, false, false);
+  }
+
+  void operator()(const jww::TEntJwwEnko& e, bool outside) {
+    outside_ = outside;
+    Head(ShapeHeads::kPath, e.att.nPenColor) << " d=\"";
+    ArcPath(o_, static_cast<int32_t>(e.bZenEnFlg), e.start_x, e.start_y, e.dHankei, e.dHenpeiRitsu, e.radKaishiKaku,
+            e.radEnkoKaku, e.radKatamukiKaku, true);
+    o_ << "\"/>\n";
+  }
+
+  void operator()(const jww::TEntJwwTen& e, bool outside) {
+    outside_ = outside;
+    Mark(e.att.nPenColor, e.start_x, e.start_y, 600);
+  }
+
+  void operator()(const jww::TEntJwwMoji& e, bool outside) {
+    outside_ = outside;
+    std::array<DPoint, 4> box;
+    if (e.str.starts_with(u"^@BM") && trim::ImageBoxCorners(e.str, e.start_x, e.start_y, box))
+      Poly(box.data(), 4, e.att.nPenColor, true, false);
+    else
+      Text(e, e.att.nPenColor);
+  }
+
+  void operator()(const jww::TEntJwwSunpo& e, bool outside) {
+    outside_ = outside;
+    o_ << (outside ? "<g class=\"d\">" : "<g>");
+    const DPoint p[2] = {{e.Sen.start_x, e.Sen.start_y}, {e.Sen.end_x, e.Sen.end_y}};
+    Poly(p, 2, e.att.nPenColor, false, false, "");
+    Text(e.Moji, e.Moji.att.nPenColor, "");
+    o_ << "</g>\n";
+  }
+
+  void operator()(const jww::TEntJwwSolid& e, bool outside) {
+    outside_ = outside;
+    if (e.att.nPenStyle < 101) {
+      const DPoint p[4] = {{e.start_x, e.start_y}, {e.end_x, e.end_y}, {e.DPoint2_x, e.DPoint2_y},
+                           {e.DPoint3_x, e.DPoint3_y}};
+      Poly(p, 4, e.att.nPenColor, true, true);
+      return;
     }
-    o << (closed ? "Z\"/>" : "\"/>") << end;
-  };
+    // Arc solids: sectors close through the centre, rings run back along
+    // their inner arc, the rest close their arc with its chord.
+    const uint8_t style = e.att.nPenStyle;
+    const double mode = std::trunc(e.DPoint3_y);
+    const bool full = (style == 111 && mode != 0) || (style == 101 && mode == 100);
+    Head(ShapeHeads::kPath, e.att.nPenColor, true) << " d=\"";
+    if (full) {
+      ArcPath(o_, 1, e.start_x, e.start_y, e.end_x, e.end_y, e.DPoint2_y, e.DPoint3_x, e.DPoint2_x, true);
+    } else if (style == 105 || style == 106) {
+      const double r2 = e.DPoint3_y;
+      const double f2 = style == 106 ? (e.end_x * e.end_y - e.end_x) / r2 + 1 : e.end_y;
+      ArcPath(o_, 0, e.start_x, e.start_y, e.end_x, e.end_y, e.DPoint2_y, e.DPoint3_x, e.DPoint2_x, true);
+      const double sweep = trim::EnkoSweep(0, e.DPoint3_x);
+      o_ << " L";
+      o_.P(trim::EnkoPoint(e.start_x, e.start_y, r2, f2, e.DPoint2_y + sweep, e.DPoint2_x));
+      ArcPath(o_, 0, e.start_x, e.start_y, r2, f2, e.DPoint2_y + sweep, -sweep, e.DPoint2_x, false);
+    } else {
+      if (style == 101 && mode == 0) {
+        o_ << "M";
+        o_.P({e.start_x, e.start_y});
+        o_ << " L";
+        o_.P(trim::EnkoPoint(e.start_x, e.start_y, e.end_x, e.end_y, e.DPoint2_y, e.DPoint2_x));
+      }
+      ArcPath(o_, 0, e.start_x, e.start_y, e.end_x, e.end_y, e.DPoint2_y, e.DPoint3_x, e.DPoint2_x,
+              !(style == 101 && mode == 0));
+    }
+    o_ << " Z\"/>\n";
+  }
+
+ private:
+  SvgPreview::Out& Head(ShapeHeads::Tag tag, uint16_t colour, bool fill = false) {
+    return o_ << Heads().Of(tag, outside_, fill, colour);
+  }
+
+  void Poly(const DPoint* p, size_t n, uint16_t colour, bool closed, bool fill, const char* end = "\n") {
+    Head(ShapeHeads::kPath, colour, fill) << " d=\"M";
+    for (size_t i = 0; i < n; ++i) {
+      if (i) o_ << "L";
+      o_.P(p[i]);
+    }
+    o_ << (closed ? "Z\"/>" : "\"/>") << end;
+  }
+
   // A dot whose radius is the frame's width divided by `share`.
-  auto mark = [&](uint16_t colour, double x, double y, double share) {
-    head(ShapeHeads::kCircle, colour) << " cx=\"";
-    o.X(x) << "\" cy=\"";
-    o.Y(y) << "\" r=\"";
-    o.Num((frame_.xmax - frame_.xmin) / share) << "\"/>\n";
-  };
-  auto text = [&](const jww::TEntJwwMoji& m, uint16_t colour, const char* end = "\n") {
+  void Mark(uint16_t colour, double x, double y, double share) {
+    Head(ShapeHeads::kCircle, colour) << " cx=\"";
+    o_.X(x) << "\" cy=\"";
+    o_.Y(y) << "\" r=\"";
+    o_.Num((frame_.xmax - frame_.xmin) / share) << "\"/>\n";
+  }
+
+  void Text(const jww::TEntJwwMoji& m, uint16_t colour, const char* end = "\n") {
     const bool vertical = (m.att.sFlg & 0x20) != 0;
     const double size = vertical ? m.dSizeX : m.dSizeY;
     const double deg = geom::VectorAngle(m.end_x - m.start_x, m.end_y - m.start_y) * 180 / kPi;
-    head(ShapeHeads::kText, colour, true) << " x=\"";
-    o.X(m.start_x) << "\" y=\"";
-    o.Y(m.start_y) << "\" font-size=\"";
-    o.Num(std::fabs(size)) << "\" transform=\"rotate(";
-    o.Num(-deg) << " ";
-    o.X(m.start_x) << " ";
-    o.Y(m.start_y) << ")\"" << (vertical ? " writing-mode=\"tb\"" : "") << ">";
-    o.Text(m.str) << "</text>" << end;
-  };
-  switch (kind) {
-    case jww::kEntLine: {
-      if (k < 0 || k >= d.EntLineN) return;
-      const auto& e = d.EntLine[static_cast<size_t>(k)];
-      const DPoint p[2] = {{e.start_x, e.start_y}, {e.end_x, e.end_y}};
-      poly(p, 2, e.att.nPenColor, false, false);
-      break;
-    }
-    case jww::kEntEnko: {
-      if (k < 0 || k >= d.EntEnkoN) return;
-      const auto& e = d.EntEnko[static_cast<size_t>(k)];
-      head(ShapeHeads::kPath, e.att.nPenColor) << " d=\"";
-      ArcPath(o, static_cast<int32_t>(e.bZenEnFlg), e.start_x, e.start_y, e.dHankei, e.dHenpeiRitsu, e.radKaishiKaku,
-              e.radEnkoKaku, e.radKatamukiKaku, true);
-      o << "\"/>\n";
-      break;
-    }
-    case jww::kEntTen: {
-      if (k < 0 || k >= d.EntTenN) return;
-      const auto& e = d.EntTen[static_cast<size_t>(k)];
-      mark(e.att.nPenColor, e.start_x, e.start_y, 600);
-      break;
-    }
-    case jww::kEntMoji: {
-      if (k < 0 || k >= d.EntMojiN) return;
-      const auto& e = d.EntMoji[static_cast<size_t>(k)];
-      std::array<DPoint, 4> box;
-      if (e.str.starts_with(u"^@BM") && trim::ImageBoxCorners(e.str, e.start_x, e.start_y, box))
-        poly(box.data(), 4, e.att.nPenColor, true, false);
-      else
-        text(e, e.att.nPenColor);
-      break;
-    }
-    case jww::kEntSunpo: {
-      if (k < 0 || k >= d.EntSunpoN) return;
-      const auto& e = d.EntSunpo[static_cast<size_t>(k)];
-      o << (outside ? "<g class=\"d\">" : "<g>");
-      const DPoint p[2] = {{e.Sen.start_x, e.Sen.start_y}, {e.Sen.end_x, e.Sen.end_y}};
-      poly(p, 2, e.att.nPenColor, false, false, "");
-      text(e.Moji, e.Moji.att.nPenColor, "");
-      o << "</g>\n";
-      break;
-    }
-    case jww::kEntSolid: {
-      if (k < 0 || k >= d.EntSolidN) return;
-      const auto& e = d.EntSolid[static_cast<size_t>(k)];
-      if (e.att.nPenStyle < 101) {
-        const DPoint p[4] = {{e.start_x, e.start_y}, {e.end_x, e.end_y}, {e.DPoint2_x, e.DPoint2_y},
-                             {e.DPoint3_x, e.DPoint3_y}};
-        poly(p, 4, e.att.nPenColor, true, true);
-        break;
-      }
-      // Arc solids: sectors close through the centre, rings run back along
-      // their inner arc, the rest close their arc with its chord.
-      const uint8_t style = e.att.nPenStyle;
-      const double mode = std::trunc(e.DPoint3_y);
-      const bool full = (style == 111 && mode != 0) || (style == 101 && mode == 100);
-      head(ShapeHeads::kPath, e.att.nPenColor, true) << " d=\"";
-      if (full) {
-        ArcPath(o, 1, e.start_x, e.start_y, e.end_x, e.end_y, e.DPoint2_y, e.DPoint3_x, e.DPoint2_x, true);
-      } else if (style == 105 || style == 106) {
-        const double r2 = e.DPoint3_y;
-        const double f2 = style == 106 ? (e.end_x * e.end_y - e.end_x) / r2 + 1 : e.end_y;
-        ArcPath(o, 0, e.start_x, e.start_y, e.end_x, e.end_y, e.DPoint2_y, e.DPoint3_x, e.DPoint2_x, true);
-        const double sweep = trim::EnkoSweep(0, e.DPoint3_x);
-        o << " L";
-        o.P(trim::EnkoPoint(e.start_x, e.start_y, r2, f2, e.DPoint2_y + sweep, e.DPoint2_x));
-        ArcPath(o, 0, e.start_x, e.start_y, r2, f2, e.DPoint2_y + sweep, -sweep, e.DPoint2_x, false);
-      } else {
-        if (style == 101 && mode == 0) {
-          o << "M";
-          o.P({e.start_x, e.start_y});
-          o << " L";
-          o.P(trim::EnkoPoint(e.start_x, e.start_y, e.end_x, e.end_y, e.DPoint2_y, e.DPoint2_x));
-        }
-        ArcPath(o, 0, e.start_x, e.start_y, e.end_x, e.end_y, e.DPoint2_y, e.DPoint3_x, e.DPoint2_x,
-                !(style == 101 && mode == 0));
-      }
-      o << " Z\"/>\n";
-      break;
-    }
-    default: {
-      // The trim has set EntBlockN to 0; the insertions left whole are still held.
-      if (kind != jww::kEntBlock || k < 0 || k >= static_cast<int32_t>(d.EntBlock.size())) return;
-      const auto& e = d.EntBlock[static_cast<size_t>(k)];
-      mark(e.att.nPenColor, e.DPKijunTen_x, e.DPKijunTen_y, 300);  // an insertion left whole
-      break;
-    }
+    Head(ShapeHeads::kText, colour, true) << " x=\"";
+    o_.X(m.start_x) << "\" y=\"";
+    o_.Y(m.start_y) << "\" font-size=\"";
+    o_.Num(std::fabs(size)) << "\" transform=\"rotate(";
+    o_.Num(-deg) << " ";
+    o_.X(m.start_x) << " ";
+    o_.Y(m.start_y) << ")\"" << (vertical ? " writing-mode=\"tb\"" : "") << ">";
+    o_.Text(m.str) << "</text>" << end;
   }
+
+  SvgPreview::Out& o_;
+  const trim::Frame& frame_;
+  bool outside_ = false;
+};
+
+}  // namespace
+
+SvgPreview::SvgPreview(const std::string& path) : path_(path) {
+  file_ = platform::Fs().CreateExclusive(path, nullptr);
+  if (file_) out_ = std::make_unique<Out>(file_.get());
+}
+
+SvgPreview::~SvgPreview() {
+  Released();
+  // A drawing that never reached its trim has no picture.
+  if (file_ && !finished_) {
+    out_.reset();
+    file_.reset();
+    platform::Fs().DeleteFile(path_);
+  }
+}
+
+void SvgPreview::Element(const jww::ElementRef& e, bool placed, bool outside) {
+  summary_.Element(e, placed, outside);
+  if (!started_) return;
+  if (!filling_) {
+    std::unique_lock lock(m_);
+    cv_.wait(lock, [&] { return !free_.empty(); });
+    filling_ = free_.back();
+    free_.pop_back();
+  }
+  filling_->Add(e, outside);
+  if (filling_->full()) Submit();
+}
+
+// The batch being filled goes to the drawing threads.
+void SvgPreview::Submit() {
+  if (!filling_) return;
+  {
+    std::lock_guard lock(m_);
+    todo_.emplace_back(submitted_++, filling_);
+  }
+  filling_ = nullptr;
+  cv_.notify_all();
+}
+
+void SvgPreview::Trimmed(jww::TJwwData& d) {
+  summary_.Trimmed(d);
+  if (!started_) return;
+  trimmed_ = true;
+  if (filling_ && !filling_->empty()) Submit();
+}
+
+void SvgPreview::Released() {
+  if (drawers_.empty()) return;
+  {
+    std::lock_guard lock(m_);
+    closing_ = true;
+  }
+  cv_.notify_all();
+  for (std::thread& t : drawers_) t.join();
+  drawers_.clear();
+  if (!trimmed_) return;  // no picture for a drawing that was not trimmed
+  if (drawFailed_) out_->Fail();
+  Finish(summary_.summary());
+}
+
+// A drawing thread: takes the oldest batch waiting, draws it into memory,
+// and appends it to the file when every batch before it is there.
+void SvgPreview::DrawBatches() {
+  for (;;) {
+    uint64_t seq = 0;
+    ElementBatch* b = nullptr;
+    {
+      std::unique_lock lock(m_);
+      cv_.wait(lock, [&] { return !todo_.empty() || closing_; });
+      if (todo_.empty()) return;
+      seq = todo_.front().first;
+      b = todo_.front().second;
+      todo_.erase(todo_.begin());
+    }
+    std::string text;
+    bool failed = false;
+    try {
+      Out block(out_->Spare());
+      Shapes draw(block, frame_);
+      b->ForEach(draw);
+      text = block.Take();
+    } catch (const std::exception&) {
+      failed = true;  // the picture is then removed; the order of batches still holds
+    }
+    b->Clear();
+    {
+      std::unique_lock lock(m_);
+      cv_.wait(lock, [&] { return appended_ == seq; });
+      if (failed) drawFailed_ = true;
+      if (!drawFailed_) out_->Append(std::move(text));
+      ++appended_;
+      free_.push_back(b);
+    }
+    cv_.notify_all();
+  }
+}
+
+void SvgPreview::Start(const trim::Frame& fr) {
+  if (!out_) return;
+  started_ = true;
+  frame_ = fr;
+  const double w = fr.xmax - fr.xmin, h = fr.ymax - fr.ymin;
+  const double m = std::max(w, h) * 0.15, stroke = std::max(w, h) / 1500;
+  Out& o = *out_;
+  o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"";
+  o.X(fr.xmin - m) << " ";
+  o.Y(fr.ymax + m) << " ";
+  o.Num(w + 2 * m) << " ";
+  o.Num(h + 2 * m + m) << "\" width=\"1200\" height=\"";
+  o.Num(1200 * (h + 3 * m) / (w + 2 * m)) << "\">\n<style>\n";
+  o << "path,circle{fill:none;stroke-width:";
+  o.Num(stroke) << "}\n";
+  for (int i = 0; i < 11; ++i)
+    o << ".p" << kPenClass[i] << "{stroke:" << kPens[i] << "}\n.f" << kPenClass[i] << "{fill:" << kPens[i] << ";stroke:none}\n";
+  o << ".d{stroke:#bbbbbb !important;fill:none !important;stroke-dasharray:";
+  o.Num(stroke * 4) << "}\ntext.d{fill:#bbbbbb !important;stroke:none !important}\n.frame{fill:#ffffff;stroke:#000000;stroke-width:";
+  o.Num(stroke * 2) << "}\n.legend{font-family:sans-serif}\n</style>\n";
+  o << "<rect class=\"frame\" x=\"";
+  o.X(fr.xmin) << "\" y=\"";
+  o.Y(fr.ymax) << "\" width=\"";
+  o.Num(w) << "\" height=\"";
+  o.Num(h) << "\"/>\n<g class=\"elements\">\n";
+  // Enough batches that filling never waits on a drawing thread that is
+  // only catching up.
+  for (int i = 0; i < 6; ++i) {
+    batches_.push_back(std::make_unique<ElementBatch>());
+    free_.push_back(batches_.back().get());
+  }
+  for (int i = 0; i < 2; ++i) drawers_.emplace_back([this] { DrawBatches(); });
 }
 
 bool SvgPreview::Finish(const TrimSummary& s) {

@@ -1,21 +1,25 @@
 // A picture of one conversion as SVG: the paper frame, every kept element in
 // its pen colour, every deleted one light and dashed, and a legend with the
 // counts. The figures are those the keep-or-delete tests see: text boxes,
-// image boxes and ellipse parameters come from the same code. The trim only
-// notes each row's kind and decision; the picture is drawn from the trimmed
-// document on a thread of its own while the output is written, and streams
-// straight to the file, so a drawing of any size costs little extra time.
+// image boxes and ellipse parameters come from the same code. The elements
+// are copied out in batches as the conversion tests them and drawn on two
+// threads of their own while the conversion goes on; the drawn batches go
+// to the file in order through a writer thread, so a drawing of any size
+// costs little extra time.
 #pragma once
 
+#include <condition_variable>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "platform/file_system.h"
+#include "preview/element_batch.h"
 #include "preview/trim_summary.h"
-#include "trim/selection.h"
+#include "trim/conversion.h"
 
 namespace preview {
 
@@ -29,10 +33,10 @@ class SvgPreview : public trim::TrimObserver {
   bool finished() const { return finished_; }
   const std::string& path() const { return path_; }
 
+  void Start(const trim::Frame& fr) override;
+  void Element(const jww::ElementRef& e, bool placed, bool outside) override;
   void Read(const jww::TJwwData& d) override { summary_.Read(d); }
-  void Exploded(const jww::TJwwData& d, const trim::Frame& fr) override;
-  void Row(const jww::TJwwData& d, const jww::TEntJwwNo& row, bool outside) override;
-  // Starts drawing the trimmed document.
+  // The last elements go to the drawing threads.
   void Trimmed(jww::TJwwData& d) override;
   // Waits for the picture: the legend written and the file closed (removed
   // when anything failed).
@@ -42,19 +46,28 @@ class SvgPreview : public trim::TrimObserver {
   class Out;
 
  private:
+  void Submit();
+  void DrawBatches();
+  bool Finish(const TrimSummary& summary);
+
   std::unique_ptr<platform::File> file_;
   std::unique_ptr<Out> out_;
   std::string path_;
   SummaryObserver summary_;
   trim::Frame frame_;
-  bool started_ = false, failed_ = false, finished_ = false;
-  // Per file-order row: the kind it had before the trim, 0x80 when deleted;
-  // 0 for rows the trim passed over.
-  std::vector<uint8_t> rows_;
-  std::thread drawer_;
-  void Draw(const jww::TJwwData& d, TrimSummary summary);
-  void DrawRow(Out& o, const jww::TJwwData& d, int32_t kind, int32_t k, bool outside) const;
-  bool Finish(const TrimSummary& summary);
+  bool started_ = false, trimmed_ = false, failed_ = false, finished_ = false;
+
+  // Batches go round: filled here, drawn by a drawing thread, appended to
+  // the file in the order they were filled, then free again.
+  std::vector<std::unique_ptr<ElementBatch>> batches_;
+  ElementBatch* filling_ = nullptr;
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::vector<ElementBatch*> free_;
+  std::vector<std::pair<uint64_t, ElementBatch*>> todo_;  // oldest first
+  uint64_t submitted_ = 0, appended_ = 0;
+  bool closing_ = false, drawFailed_ = false;
+  std::vector<std::thread> drawers_;
 };
 
 }  // namespace preview

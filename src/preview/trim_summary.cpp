@@ -5,16 +5,6 @@
 
 namespace preview {
 
-namespace {
-
-KindCounts CountsOf(const jww::TJwwData& d) {
-  KindCounts c;
-  c.n = {d.EntLineN, d.EntEnkoN, d.EntTenN, d.EntMojiN, d.EntSunpoN, d.EntSolidN, d.EntBlockN};
-  return c;
-}
-
-}  // namespace
-
 int64_t KindCounts::Total() const {
   int64_t t = 0;
   for (int64_t v : n) t += v;
@@ -35,18 +25,13 @@ std::string KindCounts::Json() const {
   return t + "}";
 }
 
-void SummaryObserver::Read(const jww::TJwwData& d) { s_.read = CountsOf(d); }
-
-void SummaryObserver::Exploded(const jww::TJwwData& d, const trim::Frame&) {
-  KindCounts now = CountsOf(d);
-  for (size_t k = 0; k < 6; ++k) s_.exploded.n[k] = now.n[k] - s_.read.n[k];
-  s_.exploded.n[6] = 0;
+void SummaryObserver::Element(const jww::ElementRef& e, bool placed, bool outside) {
+  const size_t k = static_cast<size_t>(jww::KindOf(e) - 1);
+  (placed ? s_.exploded : s_.read).n[k]++;
+  (outside ? s_.deleted : s_.kept).n[k]++;
 }
 
-void SummaryObserver::Row(const jww::TJwwData&, const jww::TEntJwwNo& row, bool outside) {
-  if (row.EntType < 1 || row.EntType > 7) return;
-  (outside ? s_.deleted : s_.kept).n[static_cast<size_t>(row.EntType - 1)]++;
-}
+void SummaryObserver::Read(const jww::TJwwData& d) { s_.read.n[6] = d.EntBlockN; }
 
 void SummaryObserver::Trimmed(jww::TJwwData& d) {
   s_.imagesKept = s_.imagesDropped = 0;

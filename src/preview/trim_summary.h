@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <string>
 
-#include "trim/selection.h"
+#include "trim/conversion.h"
 
 namespace preview {
 
@@ -32,9 +32,9 @@ struct TrimSummary {
 // Counts a trim as it happens.
 class SummaryObserver : public trim::TrimObserver {
  public:
+  void Element(const jww::ElementRef& e, bool placed, bool outside) override;
+  // The insertions read.
   void Read(const jww::TJwwData& d) override;
-  void Exploded(const jww::TJwwData& d, const trim::Frame& fr) override;
-  void Row(const jww::TJwwData& d, const jww::TEntJwwNo& row, bool outside) override;
   // Which images the output carries: those a remaining text names and, when
   // the images were extracted, whose files exist.
   void Trimmed(jww::TJwwData& d) override;

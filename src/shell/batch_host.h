@@ -8,7 +8,7 @@
 #include <string>
 
 #include "jww/records.h"
-#include "trim/selection.h"
+#include "trim/conversion.h"
 
 namespace shell {
 

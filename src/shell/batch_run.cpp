@@ -9,6 +9,9 @@
 #include "shell/failure_reason.h"
 #include "shell/output_file.h"
 #include "shell/output_naming.h"
+#include "jww/stream.h"
+#include "platform/file_system.h"
+#include "trim/conversion.h"
 
 namespace shell {
 
@@ -62,29 +65,45 @@ Conversion ConvertFile(jww::TJwwData& doc, const std::string& src, const std::st
     JwwDataFree(doc);
     return c;
   }
-  // A damaged file is still converted with what was read.
+  // Written under a temporary name as it is made; it gets its own name when
+  // its turn comes, and is removed when the conversion fails.
+  jww::JwwOut out;
+  std::string tmp;
+  if (options.write) {
+    tmp = TempOutputName(dst);
+    if (!out.CreateExclusive(tmp)) {
+      c.why = WriteFailure(out.Error());
+      JwwDataFree(doc);
+      return c;
+    }
+  }
   doc.ExtractImages = options.write;
-  c.whole = doc.FileIn(src);
-  c.readError = doc.ReadError;
   try {
-    // A drawing without its blocks is not the drawing: a refused or failed
-    // explosion fails the file.
-    std::string why;
-    if (!trim::FileConv(doc, status, &why, options.observer)) {
-      c.why = why.empty() ? "the block explosion failed" : why;
+    // A damaged file is still converted with what was read; a drawing
+    // without its blocks is not the drawing, so a refused explosion fails.
+    const trim::ConversionResult r =
+        trim::ConvertDrawing(doc, trim::DrawingSource{src}, options.write ? &out : nullptr, status, options.observer);
+    c.whole = r.whole;
+    c.readError = doc.ReadError;
+    if (r.outcome == trim::Outcome::kRefused) {
+      c.why = r.why;
+    } else if (r.outcome == trim::Outcome::kWriteFailed) {
+      c.why = WriteFailure(doc.FileOutError);
     } else if (options.write) {
-      doc.SetFileOutOption(doc.MojiEncode ? 32 : 0);
-      // Written under a temporary name (FileOut removes it when it fails);
-      // it gets its own name when its turn comes.
-      std::string tmp = TempOutputName(dst);
-      if (doc.FileOut(tmp, doc.Enthd.jwVer)) c.tmp = tmp;
-      else c.why = WriteFailure(doc.FileOutError);
+      out.Close();
+      c.tmp = tmp;
     } else {
       c.dryRun = true;
     }
+  } catch (const jww::JwwIoError&) {
+    c.why = WriteFailure(out.Error());  // the final flush or the sync
   } catch (const std::exception& e) {
     // One drawing that cannot be trimmed must not end the whole batch.
     c.why = std::string("trimming failed: ") + e.what();
+  }
+  if (options.write && c.tmp.empty()) {
+    out.Abandon();
+    platform::Fs().DeleteFile(tmp);
   }
   doc.ExtractImages = true;
   if (options.observer) options.observer->Released();

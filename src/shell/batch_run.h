@@ -8,7 +8,7 @@
 
 #include "jww/document.h"
 #include "shell/batch_host.h"
-#include "trim/selection.h"
+#include "trim/conversion.h"
 
 namespace shell {
 

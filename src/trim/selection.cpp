@@ -1,6 +1,7 @@
 #include "trim/selection.h"
 
 #include <cmath>
+#include <variant>
 
 #include "geom/block_explode.h"
 #include "geom/ellipse_arc.h"
@@ -12,8 +13,6 @@ namespace trim {
 using namespace jww;
 
 namespace {
-
-constexpr int kProgressEvery = 100;
 
 bool Out(int32_t clipResult) { return clipResult == 2; }
 
@@ -111,33 +110,48 @@ JString Decimal(int64_t v) { return Ascii(std::to_string(v).c_str()); }
 
 }  // namespace
 
+bool IsOutside(const TEntJwwLine& e, const Frame& fr) { return LineOut(e, fr); }
+
+bool IsOutside(const TEntJwwEnko& e, const Frame& fr) {
+  return Out(ClipEnkoCheck(static_cast<int32_t>(e.bZenEnFlg), e.start_x, e.start_y, e.dHankei, e.dHenpeiRitsu,
+                           e.radKaishiKaku, e.radEnkoKaku, e.radKatamukiKaku, fr));
+}
+
+bool IsOutside(const TEntJwwTen& e, const Frame& fr) { return Out(ClipTenCheck(e.start_x, e.start_y, fr)); }
+bool IsOutside(const TEntJwwMoji& e, const Frame& fr) { return MojiOut(e, fr); }
+bool IsOutside(const TEntJwwSunpo& e, const Frame& fr) { return SunpoOut(e, fr); }
+bool IsOutside(const TEntJwwSolid& e, const Frame& fr) { return SolidOut(e, fr); }
+
+bool IsOutside(const ElementRef& e, const Frame& fr) {
+  return std::visit([&](const auto* r) { return IsOutside(*r, fr); }, e);
+}
+
 bool IsOutside(const TJwwData& d, const TEntJwwNo& row, const Frame& fr) {
   const int32_t k = row.EntNo;
   switch (row.EntType) {
     case kEntLine: {
       auto* e = Row(d.EntLine, d.EntLineN, k);
-      return e && LineOut(*e, fr);
+      return e && IsOutside(*e, fr);
     }
     case kEntEnko: {
       auto* e = Row(d.EntEnko, d.EntEnkoN, k);
-      return e && Out(ClipEnkoCheck(static_cast<int32_t>(e->bZenEnFlg), e->start_x, e->start_y, e->dHankei,
-                                    e->dHenpeiRitsu, e->radKaishiKaku, e->radEnkoKaku, e->radKatamukiKaku, fr));
+      return e && IsOutside(*e, fr);
     }
     case kEntTen: {
       auto* e = Row(d.EntTen, d.EntTenN, k);
-      return e && Out(ClipTenCheck(e->start_x, e->start_y, fr));
+      return e && IsOutside(*e, fr);
     }
     case kEntMoji: {
       auto* e = Row(d.EntMoji, d.EntMojiN, k);
-      return e && MojiOut(*e, fr);
+      return e && IsOutside(*e, fr);
     }
     case kEntSunpo: {
       auto* e = Row(d.EntSunpo, d.EntSunpoN, k);
-      return e && SunpoOut(*e, fr);
+      return e && IsOutside(*e, fr);
     }
     case kEntSolid: {
       auto* e = Row(d.EntSolid, d.EntSolidN, k);
-      return e && SolidOut(*e, fr);
+      return e && IsOutside(*e, fr);
     }
     case kEntBlock:
       return true;  // left only when the explosion stopped early
@@ -146,27 +160,25 @@ bool IsOutside(const TJwwData& d, const TEntJwwNo& row, const Frame& fr) {
   }
 }
 
-bool FileConv(TJwwData& d, const StatusFn& status, std::string* why, TrimObserver* observer) {
-  if (observer) observer->Read(d);
-  if (status) status(u"ブロック分解中です");
+JString ProgressText(int64_t i, int64_t n) {
+  return u"ファイル変換中です（" + Decimal(i + 1) + u"／" + Decimal(n) + u"）";
+}
+
+bool FileConv(TJwwData& d, const StatusFn& status, std::string* why) {
+  if (status) status(kExploding);
   // A drawing without its blocks is not the drawing: a refused or failed
   // explosion fails the conversion.
   if (!geom::BlockExplode(d, why)) return false;
   const Frame fr = PaperFrame(d.Enthd.nZumen);
-  if (observer) observer->Exploded(d, fr);
   const int32_t n = d.Enthd.n1;
   const int32_t rows = std::min<int64_t>(n, static_cast<int64_t>(d.EntNo.size()));
   for (int32_t i = 0; i < rows; ++i) {
-    if (i % kProgressEvery == 0 && status)
-      status(u"ファイル変換中です（" + Decimal(int64_t{i} + 1) + u"／" + Decimal(n) + u"）");
+    if (i % kProgressEvery == 0 && status) status(ProgressText(i, n));
     TEntJwwNo& row = d.EntNo[i];
     if (row.EntNo < 0 || row.EntType < 1 || row.EntType > 7) continue;
-    const bool outside = IsOutside(d, row, fr);
-    if (observer) observer->Row(d, row, outside);
-    if (outside) row.EntType = 0;
+    if (IsOutside(d, row, fr)) row.EntType = 0;
   }
   d.EntBlockN = 0;
-  if (observer) observer->Trimmed(d);
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "jww/document.h"
+#include "jww/element_sink.h"
 #include "trim/clip_tests.h"
 #include "trim/paper_frame.h"
 
@@ -15,27 +16,27 @@ namespace trim {
 // Receives each progress text; a front end shows it at once.
 using StatusFn = std::function<void(const jww::JString&)>;
 
+// The status text while the blocks are exploded.
+inline const jww::JString kExploding = u"ブロック分解中です";
+// The progress of the frame tests: one text for every this many rows.
+inline constexpr int kProgressEvery = 100;
+// "ファイル変換中です（i + 1／n）", the progress text at row i of n.
+jww::JString ProgressText(int64_t i, int64_t n);
+
+// True when the element lies wholly outside the frame.
+bool IsOutside(const jww::TEntJwwLine& e, const Frame& fr);
+bool IsOutside(const jww::TEntJwwEnko& e, const Frame& fr);
+bool IsOutside(const jww::TEntJwwTen& e, const Frame& fr);
+bool IsOutside(const jww::TEntJwwMoji& e, const Frame& fr);
+bool IsOutside(const jww::TEntJwwSunpo& e, const Frame& fr);
+bool IsOutside(const jww::TEntJwwSolid& e, const Frame& fr);
+bool IsOutside(const jww::ElementRef& e, const Frame& fr);
 // True when the element of this file-order row lies wholly outside.
 bool IsOutside(const jww::TJwwData& d, const jww::TEntJwwNo& row, const Frame& fr);
-
-// Watches a trim: the document as read, then every file-order row with the
-// decision, before a deleted row is emptied. For pictures and summaries.
-class TrimObserver {
- public:
-  virtual ~TrimObserver() = default;
-  virtual void Read(const jww::TJwwData& d) { (void)d; }
-  virtual void Exploded(const jww::TJwwData& d, const Frame& fr) { (void)d, (void)fr; }
-  virtual void Row(const jww::TJwwData& d, const jww::TEntJwwNo& row, bool outside) = 0;
-  // The trimmed document, before it is written.
-  virtual void Trimmed(jww::TJwwData& d) { (void)d; }
-  // The document is about to be emptied: whatever still reads it ends here.
-  virtual void Released() {}
-};
 
 // Explodes the blocks and deletes what lies outside the paper frame. False,
 // with the reason in *why, when the explosion is refused or fails; the
 // document must then not be written.
-bool FileConv(jww::TJwwData& d, const StatusFn& status, std::string* why = nullptr,
-              TrimObserver* observer = nullptr);
+bool FileConv(jww::TJwwData& d, const StatusFn& status, std::string* why = nullptr);
 
 }  // namespace trim
