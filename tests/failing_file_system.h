@@ -22,6 +22,9 @@ class FailingFileSystem : public platform::FileSystem {
   std::unique_ptr<platform::File> OpenRead(const std::string& p, platform::IoErr* e) override {
     return sys().OpenRead(p, e);
   }
+  std::unique_ptr<platform::MappedFile> MapRead(const std::string& p, platform::IoErr* e) override {
+    return sys().MapRead(p, e);
+  }
   bool FileExists(const std::string& p) override { return sys().FileExists(p); }
   bool EntryExists(const std::string& p) override { return sys().EntryExists(p); }
   bool DirectoryExists(const std::string& p) override { return sys().DirectoryExists(p); }

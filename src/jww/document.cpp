@@ -54,6 +54,7 @@ void TJwwData::DataInit() {
   PassedImageRefs.clear();
   MojiEncode = false;
   ReadError.clear();
+  SourceChanged = false;
 }
 
 void TJwwData::DataFree() {

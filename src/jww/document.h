@@ -105,6 +105,9 @@ class TJwwData {
   // Why the last read stopped before the end of the file; empty when the
   // whole file was read. What was read before the stop stays.
   std::string ReadError;
+  // Another program cut the file short while it was read: what was read
+  // cannot be trusted, not even in part.
+  bool SourceChanged = false;
 
  private:
   bool ReadAll(JwwIn& in, ElementSink* sink);

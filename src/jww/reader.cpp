@@ -369,8 +369,8 @@ class Reader {
   void Moji(TEntJwwMoji& e, bool checked) {
     Cursor c = At(size_.moji, checked);
     MojiFields(c, e);
-    e.strFontName = ReadCleanString(d_, in_);
-    e.str = ReadCleanString(d_, in_);
+    ReadCleanStringInto(d_, in_, e.strFontName);
+    ReadCleanStringInto(d_, in_, e.str);
     if (!IsFiniteNumber(e.dSizeX)) e.dSizeX = 3.0;
     if (!IsFiniteNumber(e.dSizeY)) e.dSizeY = 3.0;
     if (!IsFiniteNumber(e.dKankaku)) e.dKankaku = 0.0;
@@ -528,6 +528,11 @@ bool TJwwData::ReadAll(JwwIn& in, ElementSink* sink) {
     ok = false;
     ReadError = ListStop(r.Section(), in);
   }
+  if (in.SourceChanged()) {
+    ok = false;
+    SourceChanged = true;
+    ReadError = "the file was cut short by another program while it was read";
+  }
   in.Close();
   MakeBlockTree(*this);
   return ok;
@@ -537,7 +542,7 @@ bool TJwwData::FileIn(const std::string& path) { return FileIn(path, nullptr); }
 
 bool TJwwData::FileIn(const std::string& path, ElementSink* sink) {
   JwwIn in;
-  in.Open(path);
+  in.OpenMapped(path);
   return ReadAll(in, sink);
 }
 

@@ -17,6 +17,16 @@ bool JwwIn::Open(const std::string& path) {
   return true;
 }
 
+bool JwwIn::OpenMapped(const std::string& path) {
+  Close();
+  map_ = platform::Fs().MapRead(path, &openError_);
+  if (!map_) return openError_ == platform::IoErr::kNone && Open(path);
+  std::unique_ptr<platform::MappedFile> map = std::move(map_);
+  OpenMemory(map->data(), static_cast<size_t>(map->size()));
+  map_ = std::move(map);
+  return true;
+}
+
 void JwwIn::OpenMemory(const void* data, size_t n) {
   Close();
   mem_ = static_cast<const uint8_t*>(data);
@@ -27,6 +37,7 @@ void JwwIn::OpenMemory(const void* data, size_t n) {
 
 void JwwIn::Close() {
   file_.reset();
+  map_.reset();
   mem_ = nullptr;
   pos_ = end_ = nullptr;
   size_ = consumed_ = 0;

@@ -35,6 +35,11 @@ class JwwIn {
   // Opens a plain file for reading; false when it cannot be opened (the
   // reason in OpenError()).
   bool Open(const std::string& path);
+  // The same, reading the file through a mapping where the system offers
+  // one: no copy of its bytes is made.
+  bool OpenMapped(const std::string& path);
+  // The mapped file lost bytes while it was read: they read as zeros.
+  bool SourceChanged() const { return map_ && map_->Changed(); }
   platform::IoErr OpenError() const { return openError_; }
   // Reads from memory (tests and in-process round trips).
   void OpenMemory(const void* data, size_t n);
@@ -82,6 +87,7 @@ class JwwIn {
   bool Fill();
 
   std::unique_ptr<platform::File> file_;
+  std::unique_ptr<platform::MappedFile> map_;
   platform::IoErr openError_ = platform::IoErr::kNone;
   const uint8_t* mem_ = nullptr;
   std::vector<uint8_t> buf_;

@@ -3,8 +3,10 @@
 #include <cerrno>
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
+#include "jww/cp932_tables.h"
 #include "jww/document.h"
 #include "jww/stream.h"
 #include "platform/code_page.h"
@@ -67,63 +69,24 @@ size_t AnsiCut(const std::string& b, size_t max) {
   return i;
 }
 
-// Drawings repeat the same few non-ASCII texts (font names, layer names)
-// thousands of times; a small cache of recent conversions saves most calls
-// into the converter. Results are exactly those of the converter.
-template <class Key, class Value>
-class RecentCache {
- public:
-  static constexpr size_t kMaxKey = 64;
-  const Value* Find(const Key& k) const {
-    const Slot& s = slots_[Index(k)];
-    return s.used && s.key == k ? &s.value : nullptr;
-  }
-  void Put(const Key& k, const Value& v) {
-    if (k.size() > kMaxKey) return;
-    Slot& s = slots_[Index(k)];
-    s.key = k;
-    s.value = v;
-    s.used = true;
-  }
-
- private:
-  struct Slot {
-    Key key;
-    Value value;
-    bool used = false;
-  };
-  static size_t Index(const Key& k) { return std::hash<Key>{}(k) % 64; }
-  Slot slots_[64];
-};
-
-RecentCache<std::string, JString>& DecodeCache() {
-  static thread_local RecentCache<std::string, JString> c;
-  return c;
-}
-RecentCache<JString, std::string>& EncodeCache() {
-  static thread_local RecentCache<JString, std::string> c;
-  return c;
-}
-
 JString DecodeNonAscii(const uint8_t* p, size_t n);
 std::string EncodeNonAscii(const JString& s);
 
 }  // namespace
 
 JString DecodeAnsiBytes(const uint8_t* p, size_t n) {
-  for (size_t i = 0; i < n; ++i)
-    if (p[i] == 0) { n = i; break; }
   JString r;
-  if (AllAscii(p, n)) {
-    r.assign(p, p + n);
-    return r;
-  }
-  if (n > RecentCache<std::string, JString>::kMaxKey) return DecodeNonAscii(p, n);
-  std::string key(reinterpret_cast<const char*>(p), n);
-  if (const JString* hit = DecodeCache().Find(key)) return *hit;
-  r = DecodeNonAscii(p, n);
-  DecodeCache().Put(key, r);
+  DecodeAnsiBytesInto(p, n, r);
   return r;
+}
+
+void DecodeAnsiBytesInto(const uint8_t* p, size_t n, JString& out) {
+  if (const void* nul = std::memchr(p, 0, n)) n = static_cast<size_t>(static_cast<const uint8_t*>(nul) - p);
+  if (AllAscii(p, n)) {
+    out.assign(p, p + n);
+    return;
+  }
+  if (!Cp932TableDecode(p, n, out)) out = DecodeNonAscii(p, n);
 }
 
 namespace {
@@ -155,26 +118,33 @@ JString DecodeNonAscii(const uint8_t* p, size_t n) {
 
 JString DecodeUtf16Bytes(const uint8_t* p, size_t n) {
   JString r;
-  r.reserve(n / 2);
+  DecodeUtf16BytesInto(p, n, r);
+  return r;
+}
+
+void DecodeUtf16BytesInto(const uint8_t* p, size_t n, JString& out) {
+  out.resize(n / 2);
+  size_t k = 0;
   for (size_t i = 0; i + 1 < n; i += 2) {
     char16_t c = static_cast<char16_t>(p[i] | (p[i + 1] << 8));
     if (c == 0) break;
-    r.push_back(c);
+    out[k++] = c;
   }
-  return r;
+  out.resize(k);
 }
 
 std::string EncodeAnsiBytes(const JString& s) {
   std::string r;
-  if (AllAscii(s)) {
-    r.assign(s.begin(), s.end());
-    return r;
-  }
-  if (s.size() > RecentCache<JString, std::string>::kMaxKey) return EncodeNonAscii(s);
-  if (const std::string* hit = EncodeCache().Find(s)) return *hit;
-  r = EncodeNonAscii(s);
-  EncodeCache().Put(s, r);
+  EncodeAnsiBytesInto(s, r);
   return r;
+}
+
+void EncodeAnsiBytesInto(const JString& s, std::string& out) {
+  if (AllAscii(s)) {
+    out.assign(s.begin(), s.end());
+    return;
+  }
+  if (!Cp932TableEncode(s.data(), s.size(), out)) out = EncodeNonAscii(s);
 }
 
 namespace {
@@ -209,10 +179,14 @@ JString RemoveControlChars(const JString& s) {
 bool IsFiniteNumber(double v) { return std::isfinite(v); }
 
 JString ReadArchiveString(TJwwData& doc, JwwIn& in) {
-  // Lengths are at most 65535, so one stack-sized scratch is never enough;
-  // the file must still supply the bytes before they are allocated.
+  JString s;
+  ReadArchiveStringInto(doc, in, s);
+  return s;
+}
+
+void ReadArchiveStringInto(TJwwData& doc, JwwIn& in, JString& out) {
   // The text's bytes, in place when the input buffer holds them; the file
-  // must supply them all.
+  // must supply them all before any room is taken for them.
   static thread_local std::vector<uint8_t> buf;
   auto bytes = [&](size_t n) -> const uint8_t* {
     if (const uint8_t* p = in.Take(n)) return p;
@@ -222,20 +196,28 @@ JString ReadArchiveString(TJwwData& doc, JwwIn& in) {
     return buf.data();
   };
   uint8_t b = in.U8();
-  if (b < 255) return DecodeAnsiBytes(bytes(b), b);
+  if (b < 255) return DecodeAnsiBytesInto(bytes(b), b, out);
   uint16_t w = in.U16();
-  if (w != 0xFFFE) return DecodeAnsiBytes(bytes(w), w);
+  if (w != 0xFFFE) return DecodeAnsiBytesInto(bytes(w), w, out);
   doc.MojiEncode = true;
   size_t n = in.U8();
   if (n == 255) n = in.U16();
-  return DecodeUtf16Bytes(bytes(2 * n), 2 * n);
+  DecodeUtf16BytesInto(bytes(2 * n), 2 * n, out);
 }
 
 JString ReadCleanString(TJwwData& doc, JwwIn& in) {
-  JString s = ReadArchiveString(doc, in);
-  for (char16_t c : s)
-    if (c < 0x20) return RemoveControlChars(s);
+  JString s;
+  ReadCleanStringInto(doc, in, s);
   return s;
+}
+
+void ReadCleanStringInto(TJwwData& doc, JwwIn& in, JString& out) {
+  ReadArchiveStringInto(doc, in, out);
+  for (char16_t c : out)
+    if (c < 0x20) {
+      out = RemoveControlChars(out);
+      return;
+    }
 }
 
 void WriteArchiveString(const TJwwData& doc, JwwOut& out, const JString& s) {
@@ -251,7 +233,7 @@ void WriteArchiveString(const TJwwData& doc, JwwOut& out, const JString& s) {
     } else {
       out.U8(static_cast<uint8_t>(n));
     }
-    for (size_t i = 0; i < n; ++i) out.U16(s[i]);
+    out.Write(s.data(), 2 * n);  // UTF-16LE, as the units are held
     return;
   }
   if (s.size() < 255 && AllAscii(s)) {
@@ -266,7 +248,8 @@ void WriteArchiveString(const TJwwData& doc, JwwOut& out, const JString& s) {
     out.Write(buf, len + 1);
     return;
   }
-  std::string b = EncodeAnsiBytes(s);
+  static thread_local std::string b;
+  EncodeAnsiBytesInto(s, b);
   size_t z = b.find('\0');
   size_t len = z == std::string::npos ? b.size() : z;
   if (len >= 0xFFFE) len = AnsiCut(b, 0xFFFD);

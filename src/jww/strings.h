@@ -26,6 +26,12 @@ bool IsFiniteNumber(double v);
 
 JString ReadArchiveString(TJwwData& doc, JwwIn& in);
 JString ReadCleanString(TJwwData& doc, JwwIn& in);
+// The same into a string already at hand, which keeps its room.
+void ReadArchiveStringInto(TJwwData& doc, JwwIn& in, JString& out);
+void ReadCleanStringInto(TJwwData& doc, JwwIn& in, JString& out);
+void DecodeAnsiBytesInto(const uint8_t* p, size_t n, JString& out);
+void DecodeUtf16BytesInto(const uint8_t* p, size_t n, JString& out);
+void EncodeAnsiBytesInto(const JString& s, std::string& out);
 // Writes s in the form that bit 0x20 of doc.FileOutOpt selects.
 void WriteArchiveString(const TJwwData& doc, JwwOut& out, const JString& s);
 

@@ -49,6 +49,18 @@ class File {
   IoErr error = IoErr::kNone;  // the first failure
 };
 
+// A plain file's bytes mapped into memory for reading, without a copy.
+// Others may read the file meanwhile. Where the system cannot keep writers
+// away (POSIX), bytes the file loses while mapped read as zeros instead of
+// ending the program, and Changed() says that the file was written to.
+class MappedFile {
+ public:
+  virtual ~MappedFile() = default;
+  virtual const uint8_t* data() const = 0;
+  virtual uint64_t size() const = 0;
+  virtual bool Changed() const = 0;
+};
+
 struct FolderEntry {
   std::string name;
   bool folder = false;
@@ -63,6 +75,9 @@ class FileSystem {
   virtual std::unique_ptr<File> CreateExclusive(const std::string& path, IoErr* err) = 0;
   // A plain file for reading; others may read it meanwhile but not write.
   virtual std::unique_ptr<File> OpenRead(const std::string& path, IoErr* err) = 0;
+  // A plain file mapped for reading; nullptr when it is not a plain file or
+  // cannot be mapped (then OpenRead it).
+  virtual std::unique_ptr<MappedFile> MapRead(const std::string& path, IoErr* err) = 0;
   virtual bool FileExists(const std::string& path) = 0;
   // Any directory entry of that name: a file, a folder, even a dangling link.
   virtual bool EntryExists(const std::string& path) = 0;

@@ -10,6 +10,7 @@
 #include <ctime>
 
 #include "platform/file_system.h"
+#include "platform/mapped_file_posix.h"
 
 namespace platform {
 
@@ -125,6 +126,9 @@ class PosixFileSystem : public FileSystem {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return Failed(err, errno);
     return std::make_unique<PosixFile>(fd, 0);
+  }
+  std::unique_ptr<MappedFile> MapRead(const std::string& path, IoErr* err) override {
+    return MapPlainFile(path, err);
   }
   std::unique_ptr<File> OpenRead(const std::string& path, IoErr* err) override {
     // Without blocking: a pipe or a device at that name must not hang the

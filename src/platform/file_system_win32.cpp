@@ -118,6 +118,26 @@ class WinFile : public File {
   uint64_t size_;
 };
 
+// While the file is open here no other program may write it (the share mode
+// lets others read only), so a mapping never loses its bytes.
+class WinMappedFile : public MappedFile {
+ public:
+  WinMappedFile(HANDLE file, const void* view, uint64_t size) : file_(file), view_(view), size_(size) {}
+  ~WinMappedFile() override {
+    if (view_) UnmapViewOfFile(view_);
+    CloseHandle(file_);
+  }
+  const uint8_t* data() const override { return view_ ? static_cast<const uint8_t*>(view_) : &empty_; }
+  uint64_t size() const override { return size_; }
+  bool Changed() const override { return false; }
+
+ private:
+  HANDLE file_;
+  const void* view_;
+  uint64_t size_;
+  static constexpr uint8_t empty_ = 0;
+};
+
 DWORD Attributes(const std::string& path) { return GetFileAttributesW(WidePath(path).c_str()); }
 
 class WinFileSystem : public FileSystem {
@@ -128,6 +148,30 @@ class WinFileSystem : public FileSystem {
     if (h == INVALID_HANDLE_VALUE) return Failed(err);
     if (err) *err = IoErr::kNone;
     return std::make_unique<WinFile>(h, 0);
+  }
+  std::unique_ptr<MappedFile> MapRead(const std::string& path, IoErr* err) override {
+    HANDLE h = CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+      if (err) *err = FromLastError(GetLastError());
+      return nullptr;
+    }
+    LARGE_INTEGER size;
+    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileSizeEx(h, &size)) {
+      CloseHandle(h);
+      if (err) *err = IoErr::kNotRegular;
+      return nullptr;
+    }
+    if (err) *err = IoErr::kNone;
+    if (size.QuadPart == 0) return std::make_unique<WinMappedFile>(h, nullptr, 0);
+    HANDLE map = CreateFileMappingW(h, nullptr, PAGE_READONLY, 0, 0, nullptr);
+    const void* view = map ? MapViewOfFile(map, FILE_MAP_READ, 0, 0, 0) : nullptr;
+    if (map) CloseHandle(map);  // the view keeps the mapping
+    if (!view) {
+      CloseHandle(h);
+      return nullptr;
+    }
+    return std::make_unique<WinMappedFile>(h, view, static_cast<uint64_t>(size.QuadPart));
   }
   std::unique_ptr<File> OpenRead(const std::string& path, IoErr* err) override {
     HANDLE h = CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,

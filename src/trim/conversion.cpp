@@ -125,6 +125,11 @@ ConversionResult ConvertDrawing(TJwwData& d, const DrawingSource& source, JwwOut
     if (pass->failed() || pass->utf16() || !d.MojiEncode) break;
   }
   pass->Watch(observer);
+  if (d.SourceChanged) {
+    r.outcome = Outcome::kRefused;
+    r.why = d.ReadError;
+    return r;
+  }
   try {
     pass->Raise();
     if (observer) observer->Read(d);

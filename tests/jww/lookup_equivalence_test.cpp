@@ -136,34 +136,84 @@ TEST(LookupEquivalence, BlockTreeAsThePlainRule) {
   }
 }
 
-// The system's converter, uncached.
-std::u16string Direct(const std::string& bytes) {
+// The plain rule for code page 932 bytes: the converter on the whole text,
+// else character by character (lone bytes by their own table, a character
+// the converter refuses as U+30FB).
+std::u16string PlainDecode(const std::string& text) {
+  const auto* p = reinterpret_cast<const uint8_t*>(text.data());
+  const size_t n = text.find('\0') == std::string::npos ? text.size() : text.find('\0');
   std::u16string out;
-  if (!platform::Cp932ToUtf16(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size(), out))
-    return u"<invalid>";
+  if (platform::Cp932ToUtf16(p, n, out)) return out;
+  out.clear();
+  for (size_t i = 0; i < n;) {
+    const uint8_t b = p[i];
+    const char16_t lone = b == 0x80 ? u'\u0080' : b == 0xA0 ? u'\uF8F0' : b >= 0xFD ? char16_t(0xF8F1 + b - 0xFD) : 0;
+    std::u16string one;
+    const size_t len = ((b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC)) && i + 1 < n ? 2 : 1;
+    if (b < 0x80) out.push_back(b), ++i;
+    else if (lone) out.push_back(lone), ++i;
+    else if (platform::Cp932ToUtf16(p + i, len, one)) out += one, i += len;
+    else out.push_back(u'\u30FB'), ++i;
+  }
   return out;
 }
 
-TEST(LookupEquivalence, RepeatedTextsConvertAsFresh) {
-  // A few hundred distinct Japanese texts, each met many times in random
-  // order, so the recent-conversion cache both hits and evicts.
-  std::mt19937_64 rng(5);
-  std::vector<std::string> texts;
-  for (int i = 0; i < 300; ++i) {
-    std::string t;
-    int n = 1 + static_cast<int>(rng() % 12);
-    for (int k = 0; k < n; ++k) {
-      t.push_back(static_cast<char>(0x88 + rng() % 8));  // kanji lead bytes
-      t.push_back(static_cast<char>(0x9F + rng() % 0x5D));
-      if (rng() % 3 == 0) t.push_back(static_cast<char>('a' + rng() % 26));
-    }
-    texts.push_back(t);
+// And for text: the converter on the whole text, else unit by unit ("?" for
+// what it refuses, a surrogate pair as one).
+std::string PlainEncode(const std::u16string& s) {
+  std::string out;
+  if (platform::Utf16ToCp932(s.data(), s.size(), out)) return out;
+  out.clear();
+  for (size_t i = 0; i < s.size(); ++i) {
+    const char16_t c = s[i];
+    const int lone = c == u'\u0080' ? 0x80 : c == u'\uF8F0' ? 0xA0 : (c >= 0xF8F1 && c <= 0xF8F3) ? 0xFD + (c - 0xF8F1) : -1;
+    const size_t units = (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size()) ? 2 : 1;
+    std::string one;
+    if (c < 0x80) out.push_back(static_cast<char>(c));
+    else if (lone >= 0) out.push_back(static_cast<char>(lone));
+    else if (platform::Utf16ToCp932(s.data() + i, units, one)) out += one, i += units - 1;
+    else out.push_back('?'), i += units - 1;
   }
+  return out;
+}
+
+TEST(LookupEquivalence, TabledCodePageAsThePlainRule) {
+  // Texts mostly of valid characters, with every kind of trouble mixed in:
+  // bytes no character starts with, lead bytes without their second byte,
+  // lone bytes, NULs; and on the way back unpaired surrogates, characters
+  // the code page lacks and the one-way look-alikes.
+  std::mt19937_64 rng(5);
   for (int i = 0; i < 20000; ++i) {
-    const std::string& t = texts[rng() % texts.size()];
-    JString got = DecodeAnsiBytes(reinterpret_cast<const uint8_t*>(t.data()), t.size());
-    ASSERT_EQ(got, Direct(t));
-    ASSERT_EQ(EncodeAnsiBytes(got), t);
+    std::string t;
+    const int n = 1 + static_cast<int>(rng() % 16);
+    for (int k = 0; k < n; ++k) {
+      switch (rng() % 6) {
+        case 0: t.push_back(static_cast<char>('a' + rng() % 26)); break;
+        case 1: t.push_back(static_cast<char>(0xA1 + rng() % 0x3F)); break;  // half-width katakana
+        case 2: t.push_back(static_cast<char>(rng() % 256)); break;          // anything
+        default:
+          t.push_back(static_cast<char>(0x81 + rng() % 0x7C));
+          t.push_back(static_cast<char>(0x40 + rng() % 0xBD));
+      }
+    }
+    const JString got = DecodeAnsiBytes(reinterpret_cast<const uint8_t*>(t.data()), t.size());
+    ASSERT_EQ(got, PlainDecode(t)) << i;
+    ASSERT_EQ(EncodeAnsiBytes(got), PlainEncode(got)) << i;
+    std::u16string u;
+    for (int k = 0; k < n; ++k) {
+      switch (rng() % 5) {
+        case 0: u.push_back(static_cast<char16_t>(0x3041 + rng() % 0x60)); break;  // kana
+        case 1: u.push_back(static_cast<char16_t>(0x4E00 + rng() % 0x5200)); break;  // kanji
+        case 2: u.push_back(static_cast<char16_t>(rng() % 0x10000)); break;
+        case 3: {
+          static const char16_t kHard[6] = {0x00A5, 0x2014, 0x301C, 0x0080, 0xF8F2, 0xD800};
+          u.push_back(kHard[rng() % 6]);
+          break;
+        }
+        default: u.push_back(static_cast<char16_t>('A' + rng() % 26));
+      }
+    }
+    ASSERT_EQ(EncodeAnsiBytes(u), PlainEncode(u)) << i;
   }
 }
 
