@@ -1,5 +1,6 @@
 #include "trim/clip_tests.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -212,8 +213,12 @@ std::vector<geom::DPoint> EnkoChordPoints(int32_t full, double cx, double cy, do
 
 int32_t ClipEnkoCheck(int32_t full, double cx, double cy, double r, double f,
                       double start, double sweep, double tilt, const Frame& fr) {
-  // No point of the ellipse lies farther than this from its centre.
-  const double reach = std::fabs(r) + std::fabs(r * f);
+  // No point of the ellipse lies farther than its larger semi-axis from its
+  // centre: a point (r cos th, r f sin th) turned by the tilt keeps its
+  // distance, at most max(|r|, |r f|). A NaN in either stays, and makes
+  // every shortcut decline.
+  const double a = std::fabs(r), b = std::fabs(r * f);
+  const double reach = a >= b ? a : b;
   if (WhollyWellInside(cx, cy, reach, fr)) return 0;
   if (WhollyBeyondOneEdge(cx, cy, reach, start, tilt, fr)) return 2;
   const ArcPoints arc(cx, cy, r, f, tilt);
