@@ -45,7 +45,8 @@ void BackgroundWriter::Run() {
     }
     cv_.notify_all();
     bool ok = f_->Write(block.data(), block.size());
-    block.clear();
+    // Kept at its size: a block that takes it over only writes over it, with
+    // no need to clear it first.
     std::lock_guard<std::mutex> lock(m_);
     if (!ok) {
       failed_ = true;

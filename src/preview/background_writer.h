@@ -24,9 +24,9 @@ class BackgroundWriter {
   bool Write(std::string&& block);
   // Waits until every block is written; false when any write failed.
   bool Finish();
-  // An empty string that keeps the room of a block already written, so that
-  // blocks reuse their memory instead of taking fresh pages; empty when none
-  // is spare yet.
+  // The string of a block already written, to be written over: blocks
+  // reuse their memory instead of taking fresh pages, and nothing is
+  // cleared on the way. Empty when none is spare yet.
   std::string Spare();
 
  private:

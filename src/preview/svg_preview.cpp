@@ -28,6 +28,14 @@ const char* const kPens[11] = {"#333333", "#00a0a0", "#202020", "#00a000", "#b0a
                                "#0000d0", "#006060", "#d04000", "#808080", "#404040"};
 const char* const kPenClass[11] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
 
+// A short text held in a fixed room, copied whole and cut to its length:
+// one store instead of a call.
+struct ShortText {
+  static constexpr size_t kRoom = 32;
+  char text[kRoom] = {};
+  size_t size = 0;
+};
+
 // The opening of a shape: "<tag class="[d ](p|f)N"", made once for every
 // tag, decision, stroke or fill and pen.
 class ShapeHeads {
@@ -36,18 +44,22 @@ class ShapeHeads {
     for (int t = 0; t < 3; ++t)
       for (int d = 0; d < 2; ++d)
         for (int f = 0; f < 2; ++f)
-          for (int p = 0; p < 11; ++p)
-            heads_[t][d][f][p] = std::string("<") + kTags[t] + " class=\"" + (d ? "d " : "") + (f ? "f" : "p") +
-                                 kPenClass[p] + "\"";
+          for (int p = 0; p < 11; ++p) {
+            const std::string h = std::string("<") + kTags[t] + " class=\"" + (d ? "d " : "") + (f ? "f" : "p") +
+                                  kPenClass[p] + "\"";
+            ShortText& s = heads_[t][d][f][p];
+            h.copy(s.text, ShortText::kRoom);
+            s.size = h.size();
+          }
   }
   enum Tag { kPath, kCircle, kText };
-  const std::string& Of(Tag t, bool deleted, bool fill, uint16_t colour) const {
+  const ShortText& Of(Tag t, bool deleted, bool fill, uint16_t colour) const {
     return heads_[t][deleted][fill][colour <= 9 ? colour : 10];
   }
 
  private:
   static constexpr const char* kTags[3] = {"path", "circle", "text"};
-  std::string heads_[3][2][2][11];
+  ShortText heads_[3][2][2][11];
 };
 
 const ShapeHeads& Heads() {
@@ -56,6 +68,12 @@ const ShapeHeads& Heads() {
 }
 
 }  // namespace
+
+// "00" to "99".
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
 
 // A large buffer in front of the file; numbers are written with two
 // decimals (10 micrometres, far below what a picture shows), and the drawing's y axis, which points up, is
@@ -79,8 +97,8 @@ class SvgPreview::Out {
     ++n_;
     return Spill();
   }
-  // Two decimals, written by hand straight into the buffer: the general
-  // formatter would take most of a large picture's time.
+  // Two decimals, written by hand straight into the buffer two digits at a
+  // time: the general formatter would take most of a large picture's time.
   Out& Num(double v) {
     double scaled = v * 100;
     scaled = scaled + (scaled < 0 ? -0.5 : 0.5);
@@ -88,22 +106,36 @@ class SvgPreview::Out {
     const int64_t n = static_cast<int64_t>(scaled);
     uint64_t u = n < 0 ? static_cast<uint64_t>(-n) : static_cast<uint64_t>(n);
     // Digits: at least three (one before the point, two after it).
+    static constexpr uint64_t kTens[] = {1,         10,         100,         1000,         10000,
+                                         100000,    1000000,    10000000,    100000000,    1000000000,
+                                         10000000000, 100000000000, 1000000000000, 10000000000000,
+                                         100000000000000, 1000000000000000, 10000000000000000};
     int digits = 3;
-    for (uint64_t t = u / 1000; t != 0; t /= 10) ++digits;
+    while (digits < 16 && u >= kTens[digits]) ++digits;
     const size_t len = static_cast<size_t>(digits + 1 + (n < 0 ? 1 : 0));
-    char* start = Room(len);
-    char* p = start + len;
-    *--p = static_cast<char>('0' + u % 10);
-    u /= 10;
-    *--p = static_cast<char>('0' + u % 10);
-    u /= 10;
+    char* p = Room(len) + len;
+    p -= 2;
+    std::memcpy(p, kPairs + 2 * (u % 100), 2);
     *--p = '.';
-    do {
-      *--p = static_cast<char>('0' + u % 10);
-      u /= 10;
-    } while (u);
+    u /= 100;
+    while (u >= 100) {
+      p -= 2;
+      std::memcpy(p, kPairs + 2 * (u % 100), 2);
+      u /= 100;
+    }
+    if (u >= 10) {
+      p -= 2;
+      std::memcpy(p, kPairs + 2 * u, 2);
+    } else {
+      *--p = static_cast<char>('0' + u);
+    }
     if (n < 0) *--p = '-';
     n_ += len;
+    return Spill();
+  }
+  Out& operator<<(const ShortText& t) {
+    std::memcpy(Room(ShortText::kRoom), t.text, ShortText::kRoom);
+    n_ += t.size;
     return Spill();
   }
   Out& X(double x) { return Num(x); }
@@ -115,18 +147,37 @@ class SvgPreview::Out {
   }
   // Text for XML: markup characters escaped, control characters dropped.
   Out& Text(const jww::JString& s) {
-    const std::string u = jww::ToUtf8(s);
-    char* q = Room(u.size() * 6);  // "&quot;" is the longest escape
+    // UTF-8 straight into the buffer: at most 6 bytes a unit ("&quot;").
+    char* q = Room(s.size() * 6);
     char* const start = q;
-    for (unsigned char c : u) {
-      switch (c) {
-        case '<': std::memcpy(q, "&lt;", 4); q += 4; break;
-        case '>': std::memcpy(q, "&gt;", 4); q += 4; break;
-        case '&': std::memcpy(q, "&amp;", 5); q += 5; break;
-        case '"': std::memcpy(q, "&quot;", 6); q += 6; break;
-        default:
-          if (c >= 0x20) *q++ = static_cast<char>(c);
+    for (size_t i = 0; i < s.size(); ++i) {
+      uint32_t c = s[i];
+      if (c < 0x80) {
+        switch (c) {
+          case '<': std::memcpy(q, "&lt;", 4); q += 4; break;
+          case '>': std::memcpy(q, "&gt;", 4); q += 4; break;
+          case '&': std::memcpy(q, "&amp;", 5); q += 5; break;
+          case '"': std::memcpy(q, "&quot;", 6); q += 6; break;
+          default:
+            if (c >= 0x20) *q++ = static_cast<char>(c);
+        }
+        continue;
       }
+      if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+        c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00u);
+        ++i;
+      }
+      if (c < 0x800) {
+        *q++ = static_cast<char>(0xC0 | (c >> 6));
+      } else if (c < 0x10000) {
+        *q++ = static_cast<char>(0xE0 | (c >> 12));
+        *q++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      } else {
+        *q++ = static_cast<char>(0xF0 | (c >> 18));
+        *q++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+        *q++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+      }
+      *q++ = static_cast<char>(0x80 | (c & 0x3F));
     }
     n_ += static_cast<size_t>(q - start);
     return Spill();
@@ -227,7 +278,7 @@ namespace {
 // share one.
 class Shapes {
  public:
-  Shapes(SvgPreview::Out& o, const trim::Frame& frame) : o_(o), frame_(frame) {}
+  Shapes(SvgPreview::Out& o, const trim::Frame& frame) : o_(o), frame_(frame), heads_(Heads()) {}
 
   void operator()(const jww::TEntJwwLine& e, bool outside) {
     outside_ = outside;
@@ -305,7 +356,7 @@ class Shapes {
 
  private:
   SvgPreview::Out& Head(ShapeHeads::Tag tag, uint16_t colour, bool fill = false) {
-    return o_ << Heads().Of(tag, outside_, fill, colour);
+    return o_ << heads_.Of(tag, outside_, fill, colour);
   }
 
   void Poly(const DPoint* p, size_t n, uint16_t colour, bool closed, bool fill, const char* end = "\n") {
@@ -341,6 +392,7 @@ class Shapes {
 
   SvgPreview::Out& o_;
   const trim::Frame& frame_;
+  const ShapeHeads& heads_;
   bool outside_ = false;
 };
 
