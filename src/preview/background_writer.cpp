@@ -1,16 +1,25 @@
 #include "preview/background_writer.h"
 
+#include <algorithm>
+
+#include "platform/thread_priority.h"
+
 namespace preview {
 
-BackgroundWriter::BackgroundWriter(platform::File* f) : f_(f), thread_([this] { Run(); }) {}
+BackgroundWriter::BackgroundWriter(platform::File* f)
+    : f_(f), thread_([this] {
+        platform::YieldToOtherThreads();
+        Run();
+      }) {}
 
 BackgroundWriter::~BackgroundWriter() { Finish(); }
 
-bool BackgroundWriter::Write(std::string&& block) {
+bool BackgroundWriter::Write(std::string&& block, size_t n) {
   std::unique_lock<std::mutex> lock(m_);
   cv_.wait(lock, [this] { return blocks_.size() < 2 || failed_; });
   if (failed_) return false;
-  blocks_.push_back(std::move(block));
+  n = std::min(n, block.size());
+  blocks_.emplace_back(std::move(block), n);
   cv_.notify_all();
   return true;
 }
@@ -36,15 +45,17 @@ std::string BackgroundWriter::Spare() {
 void BackgroundWriter::Run() {
   for (;;) {
     std::string block;
+    size_t n = 0;
     {
       std::unique_lock<std::mutex> lock(m_);
       cv_.wait(lock, [this] { return !blocks_.empty() || done_; });
       if (blocks_.empty()) return;
-      block = std::move(blocks_.front());
+      block = std::move(blocks_.front().first);
+      n = blocks_.front().second;
       blocks_.pop_front();
     }
     cv_.notify_all();
-    bool ok = f_->Write(block.data(), block.size());
+    bool ok = f_->Write(block.data(), n);
     // Kept at its size: a block that takes it over only writes over it, with
     // no need to clear it first.
     std::lock_guard<std::mutex> lock(m_);

@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 #include <thread>
+#include <utility>
 
 #include "platform/file_system.h"
 
@@ -20,8 +21,9 @@ class BackgroundWriter {
   BackgroundWriter(const BackgroundWriter&) = delete;
   BackgroundWriter& operator=(const BackgroundWriter&) = delete;
 
-  // Hands a block over; false once any write has failed.
-  bool Write(std::string&& block);
+  // Hands a block over, of which the first n bytes are written; false once
+  // any write has failed.
+  bool Write(std::string&& block, size_t n);
   // Waits until every block is written; false when any write failed.
   bool Finish();
   // The string of a block already written, to be written over: blocks
@@ -35,7 +37,7 @@ class BackgroundWriter {
   platform::File* f_;
   std::mutex m_;
   std::condition_variable cv_;
-  std::deque<std::string> blocks_;
+  std::deque<std::pair<std::string, size_t>> blocks_;
   std::deque<std::string> spare_;
   bool done_ = false, failed_ = false;
   std::thread thread_;

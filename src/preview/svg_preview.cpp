@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "geom/plane.h"
+#include "platform/thread_priority.h"
 #include "preview/background_writer.h"
 #include "jww/strings.h"
 #include "trim/clip_tests.h"
@@ -90,66 +91,38 @@ class SvgPreview::Out {
   Out& operator<<(const char (&s)[N]) {
     return Raw(s, N - 1);
   }
-  Out& operator<<(const char* s) { return Raw(s, std::strlen(s)); }
+  // A text whose length must be found; literals take the overload above
+  // (a plain const char* parameter would win over it and scan every one).
+  Out& Str(const char* s) { return Raw(s, std::strlen(s)); }
   Out& operator<<(const std::string& s) { return Raw(s.data(), s.size()); }
   Out& operator<<(char c) {
     *Room(1) = c;
-    ++n_;
+    ++at_;
+    return Spill();
+  }
+  Out& operator<<(const ShortText& t) {
+    std::memcpy(Room(ShortText::kRoom), t.text, ShortText::kRoom);
+    at_ += t.size;
     return Spill();
   }
   // Two decimals, written by hand straight into the buffer two digits at a
   // time: the general formatter would take most of a large picture's time.
   Out& Num(double v) {
-    double scaled = v * 100;
-    scaled = scaled + (scaled < 0 ? -0.5 : 0.5);
-    if (!(std::fabs(scaled) < 9e15)) scaled = 0;  // also NaN
-    const int64_t n = static_cast<int64_t>(scaled);
-    uint64_t u = n < 0 ? static_cast<uint64_t>(-n) : static_cast<uint64_t>(n);
-    // Digits: at least three (one before the point, two after it).
-    static constexpr uint64_t kTens[] = {1,         10,         100,         1000,         10000,
-                                         100000,    1000000,    10000000,    100000000,    1000000000,
-                                         10000000000, 100000000000, 1000000000000, 10000000000000,
-                                         100000000000000, 1000000000000000, 10000000000000000};
-    int digits = 3;
-    while (digits < 16 && u >= kTens[digits]) ++digits;
-    const size_t len = static_cast<size_t>(digits + 1 + (n < 0 ? 1 : 0));
-    char* p = Room(len) + len;
-    p -= 2;
-    std::memcpy(p, kPairs + 2 * (u % 100), 2);
-    *--p = '.';
-    u /= 100;
-    while (u >= 100) {
-      p -= 2;
-      std::memcpy(p, kPairs + 2 * (u % 100), 2);
-      u /= 100;
-    }
-    if (u >= 10) {
-      p -= 2;
-      std::memcpy(p, kPairs + 2 * u, 2);
-    } else {
-      *--p = static_cast<char>('0' + u);
-    }
-    if (n < 0) *--p = '-';
-    n_ += len;
-    return Spill();
-  }
-  Out& operator<<(const ShortText& t) {
-    std::memcpy(Room(ShortText::kRoom), t.text, ShortText::kRoom);
-    n_ += t.size;
+    at_ = PutNum(Room(kMaxNum), v);
     return Spill();
   }
   Out& X(double x) { return Num(x); }
   Out& Y(double y) { return Num(-y); }
   Out& P(const DPoint& p) {
-    X(p.x);
-    *this << ',';
-    return Y(p.y);
+    char* q = PutNum(Room(2 * kMaxNum + 1), p.x);
+    *q++ = ',';
+    at_ = PutNum(q, -p.y);
+    return Spill();
   }
   // Text for XML: markup characters escaped, control characters dropped.
   Out& Text(const jww::JString& s) {
     // UTF-8 straight into the buffer: at most 6 bytes a unit ("&quot;").
     char* q = Room(s.size() * 6);
-    char* const start = q;
     for (size_t i = 0; i < s.size(); ++i) {
       uint32_t c = s[i];
       if (c < 0x80) {
@@ -179,27 +152,26 @@ class SvgPreview::Out {
       }
       *q++ = static_cast<char>(0x80 | (c & 0x3F));
     }
-    n_ += static_cast<size_t>(q - start);
+    at_ = q;
     return Spill();
   }
   // Hands the text to the writer thread and goes on in a spare buffer.
   void Flush() {
-    if (n_ == 0 || !writer_) return;
-    buf_.resize(n_);
-    if (!writer_->Write(std::move(buf_))) failed_ = true;
+    if (!writer_ || at_ == base_) return;
+    if (!writer_->Write(std::move(buf_), Used())) failed_ = true;
     Open(writer_->Spare());
   }
   // Text drawn apart goes to the file next.
-  void Append(std::string&& block) {
+  void Append(std::string&& block, size_t n) {
     Flush();
-    if (writer_ && !writer_->Write(std::move(block))) failed_ = true;
+    if (writer_ && !writer_->Write(std::move(block), n)) failed_ = true;
   }
   // A buffer with room for a block drawn apart.
   std::string Spare() { return writer_ ? writer_->Spare() : std::string(); }
-  // What a memory-only Out collected.
-  std::string Take() {
-    buf_.resize(n_);
-    n_ = 0;
+  // What a memory-only Out collected: the buffer, of which `n` bytes.
+  std::string Take(size_t& n) {
+    n = Used();
+    at_ = base_;
     return std::move(buf_);
   }
   // Everything written; false when anything failed.
@@ -213,28 +185,76 @@ class SvgPreview::Out {
 
  private:
   static constexpr size_t kSize = 1 << 20;
-  // The text is the buffer's first n_ bytes; the rest is room to write in.
+  static constexpr size_t kMaxNum = 20;  // "-90000000000000.00" and more
+
+  // v with two decimals at p; returns the end.
+  static char* PutNum(char* p, double v) {
+    double scaled = v * 100;
+    scaled = scaled + (scaled < 0 ? -0.5 : 0.5);
+    if (!(std::fabs(scaled) < 9e15)) scaled = 0;  // also NaN
+    const int64_t n = static_cast<int64_t>(scaled);
+    uint64_t u = n < 0 ? static_cast<uint64_t>(-n) : static_cast<uint64_t>(n);
+    // Digits: at least three (one before the point, two after it).
+    static constexpr uint64_t kTens[] = {1,         10,         100,         1000,         10000,
+                                         100000,    1000000,    10000000,    100000000,    1000000000,
+                                         10000000000, 100000000000, 1000000000000, 10000000000000,
+                                         100000000000000, 1000000000000000, 10000000000000000};
+    int digits = 3;
+    while (digits < 16 && u >= kTens[digits]) ++digits;
+    if (n < 0) *p++ = '-';
+    char* const end = p + digits + 1;
+    char* q = end - 2;
+    std::memcpy(q, kPairs + 2 * (u % 100), 2);
+    *--q = '.';
+    u /= 100;
+    while (u >= 100) {
+      q -= 2;
+      std::memcpy(q, kPairs + 2 * (u % 100), 2);
+      u /= 100;
+    }
+    if (u >= 10) {
+      q -= 2;
+      std::memcpy(q, kPairs + 2 * u, 2);
+    } else {
+      *--q = static_cast<char>('0' + u);
+    }
+    return end;
+  }
+
+  // The text is the buffer up to at_; the rest is room to write in. The
+  // buffer is never shrunk, so taking it over clears nothing.
   void Open(std::string&& buffer) {
     buf_ = std::move(buffer);
-    buf_.resize(std::max(buf_.capacity(), kSize + 4096));
-    n_ = 0;
+    if (buf_.size() < kSize + 4096) buf_.resize(std::max(buf_.capacity(), kSize + 4096));
+    base_ = at_ = buf_.data();
+    end_ = base_ + buf_.size();
   }
+  size_t Used() const { return static_cast<size_t>(at_ - base_); }
   char* Room(size_t k) {
-    if (n_ + k > buf_.size()) buf_.resize(std::max(2 * buf_.size(), n_ + k));
-    return buf_.data() + n_;
+    if (static_cast<size_t>(end_ - at_) < k) Grow(k);
+    return at_;
+  }
+  void Grow(size_t k) {
+    const size_t used = Used();
+    buf_.resize(std::max(2 * buf_.size(), used + k));
+    base_ = buf_.data();
+    at_ = base_ + used;
+    end_ = base_ + buf_.size();
   }
   Out& Raw(const char* s, size_t k) {
     std::memcpy(Room(k), s, k);
-    n_ += k;
+    at_ += k;
     return Spill();
   }
   Out& Spill() {
-    if (writer_ && n_ >= kSize) Flush();
+    if (writer_ && Used() >= kSize) Flush();
     return *this;
   }
   std::unique_ptr<BackgroundWriter> writer_;
   std::string buf_;
-  size_t n_ = 0;
+  char* base_ = nullptr;
+  char* at_ = nullptr;
+  char* end_ = nullptr;
   bool failed_ = false;
 };
 
@@ -251,8 +271,8 @@ void ArcPath(SvgPreview::Out& o, int32_t full, double cx, double cy, double r, d
   const double step = w / parts;
   // Counterclockwise on the drawing stays so on the page, where SVG's
   // positive sweep runs clockwise; a negative flattening turns the arc over.
-  const char* sweepFlag = (w > 0) == (f > 0) ? " 0 " : " 1 ";
-  const char* large = std::fabs(step) > kPi ? " 1" : " 0";
+  const bool sweepOne = (w > 0) != (f > 0);
+  const bool large = std::fabs(step) > kPi;
   const trim::ArcPoints arc(cx, cy, r, f, tilt);
   if (move) {
     o << "M";
@@ -264,7 +284,11 @@ void ArcPath(SvgPreview::Out& o, int32_t full, double cx, double cy, double r, d
     o << " A";
     o.Num(std::fabs(r)) << " ";
     o.Num(std::fabs(r * f)) << " ";
-    o.Num(-tilt * 180 / kPi) << large << sweepFlag;
+    o.Num(-tilt * 180 / kPi);
+    if (large) o << " 1";
+    else o << " 0";
+    if (sweepOne) o << " 1 ";
+    else o << " 0 ";
     o.P(arc.At(th));
   }
 }
@@ -310,10 +334,11 @@ class Shapes {
 
   void operator()(const jww::TEntJwwSunpo& e, bool outside) {
     outside_ = outside;
-    o_ << (outside ? "<g class=\"d\">" : "<g>");
+    if (outside) o_ << "<g class=\"d\">";
+    else o_ << "<g>";
     const DPoint p[2] = {{e.Sen.start_x, e.Sen.start_y}, {e.Sen.end_x, e.Sen.end_y}};
-    Poly(p, 2, e.att.nPenColor, false, false, "");
-    Text(e.Moji, e.Moji.att.nPenColor, "");
+    Poly(p, 2, e.att.nPenColor, false, false, false);
+    Text(e.Moji, e.Moji.att.nPenColor, false);
     o_ << "</g>\n";
   }
 
@@ -359,13 +384,20 @@ class Shapes {
     return o_ << heads_.Of(tag, outside_, fill, colour);
   }
 
-  void Poly(const DPoint* p, size_t n, uint16_t colour, bool closed, bool fill, const char* end = "\n") {
+  // A shape that ends its line, or one that shares it with the next.
+  void End(bool line) {
+    if (line) o_ << "\n";
+  }
+
+  void Poly(const DPoint* p, size_t n, uint16_t colour, bool closed, bool fill, bool line = true) {
     Head(ShapeHeads::kPath, colour, fill) << " d=\"M";
     for (size_t i = 0; i < n; ++i) {
       if (i) o_ << "L";
       o_.P(p[i]);
     }
-    o_ << (closed ? "Z\"/>" : "\"/>") << end;
+    if (closed) o_ << "Z\"/>";
+    else o_ << "\"/>";
+    End(line);
   }
 
   // A dot whose radius is the frame's width divided by `share`.
@@ -376,7 +408,7 @@ class Shapes {
     o_.Num((frame_.xmax - frame_.xmin) / share) << "\"/>\n";
   }
 
-  void Text(const jww::TEntJwwMoji& m, uint16_t colour, const char* end = "\n") {
+  void Text(const jww::TEntJwwMoji& m, uint16_t colour, bool line = true) {
     const bool vertical = (m.att.sFlg & 0x20) != 0;
     const double size = vertical ? m.dSizeX : m.dSizeY;
     const double deg = geom::VectorAngle(m.end_x - m.start_x, m.end_y - m.start_y) * 180 / kPi;
@@ -386,8 +418,11 @@ class Shapes {
     o_.Num(std::fabs(size)) << "\" transform=\"rotate(";
     o_.Num(-deg) << " ";
     o_.X(m.start_x) << " ";
-    o_.Y(m.start_y) << ")\"" << (vertical ? " writing-mode=\"tb\"" : "") << ">";
-    o_.Text(m.str) << "</text>" << end;
+    o_.Y(m.start_y) << ")\"";
+    if (vertical) o_ << " writing-mode=\"tb\"";
+    o_ << ">";
+    o_.Text(m.str) << "</text>";
+    End(line);
   }
 
   SvgPreview::Out& o_;
@@ -451,6 +486,8 @@ void SvgPreview::Released() {
     closing_ = true;
   }
   cv_.notify_all();
+  // The conversion is done: its thread draws what is left beside the others.
+  DrawBatches();
   for (std::thread& t : drawers_) t.join();
   drawers_.clear();
   if (!trimmed_) return;  // no picture for a drawing that was not trimmed
@@ -473,12 +510,13 @@ void SvgPreview::DrawBatches() {
       todo_.erase(todo_.begin());
     }
     std::string text;
+    size_t n = 0;
     bool failed = false;
     try {
       Out block(out_->Spare());
       Shapes draw(block, frame_);
       b->ForEach(draw);
-      text = block.Take();
+      text = block.Take(n);
     } catch (const std::exception&) {
       failed = true;  // the picture is then removed; the order of batches still holds
     }
@@ -487,7 +525,7 @@ void SvgPreview::DrawBatches() {
       std::unique_lock lock(m_);
       cv_.wait(lock, [&] { return appended_ == seq; });
       if (failed) drawFailed_ = true;
-      if (!drawFailed_) out_->Append(std::move(text));
+      if (!drawFailed_) out_->Append(std::move(text), n);
       ++appended_;
       free_.push_back(b);
     }
@@ -510,8 +548,13 @@ void SvgPreview::Start(const trim::Frame& fr) {
   o.Num(1200 * (h + 3 * m) / (w + 2 * m)) << "\">\n<style>\n";
   o << "path,circle{fill:none;stroke-width:";
   o.Num(stroke) << "}\n";
-  for (int i = 0; i < 11; ++i)
-    o << ".p" << kPenClass[i] << "{stroke:" << kPens[i] << "}\n.f" << kPenClass[i] << "{fill:" << kPens[i] << ";stroke:none}\n";
+  for (int i = 0; i < 11; ++i) {
+    o << ".p";
+    o.Str(kPenClass[i]) << "{stroke:";
+    o.Str(kPens[i]) << "}\n.f";
+    o.Str(kPenClass[i]) << "{fill:";
+    o.Str(kPens[i]) << ";stroke:none}\n";
+  }
   o << ".d{stroke:#bbbbbb !important;fill:none !important;stroke-dasharray:";
   o.Num(stroke * 4) << "}\ntext.d{fill:#bbbbbb !important;stroke:none !important}\n.frame{fill:#ffffff;stroke:#000000;stroke-width:";
   o.Num(stroke * 2) << "}\n.legend{font-family:sans-serif}\n</style>\n";
@@ -522,11 +565,18 @@ void SvgPreview::Start(const trim::Frame& fr) {
   o.Num(h) << "\"/>\n<g class=\"elements\">\n";
   // Enough batches that filling never waits on a drawing thread that is
   // only catching up.
-  for (int i = 0; i < 6; ++i) {
+  for (int i = 0; i < 8; ++i) {
     batches_.push_back(std::make_unique<ElementBatch>());
     free_.push_back(batches_.back().get());
   }
-  for (int i = 0; i < 2; ++i) drawers_.emplace_back([this] { DrawBatches(); });
+  // While the conversion goes on it has a core of its own; the drawing
+  // takes the others, and the conversion's thread joins it at the end.
+  const unsigned cores = std::max(2u, std::thread::hardware_concurrency());
+  for (unsigned i = 0; i < std::min(cores - 1, 3u); ++i)
+    drawers_.emplace_back([this] {
+      platform::YieldToOtherThreads();
+      DrawBatches();
+    });
 }
 
 bool SvgPreview::Finish(const TrimSummary& s) {
