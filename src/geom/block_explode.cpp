@@ -13,6 +13,7 @@
 #include "geom/moji_geometry.h"
 #include "geom/sunpo_text.h"
 #include "jww/large_pages.h"
+#include "jww/placement_walk.h"
 
 namespace geom {
 
@@ -387,23 +388,42 @@ std::string Grouped(int64_t v) {
   return r;
 }
 
+// Elements of each kind among a definition's rows.
+std::array<int64_t, 7> MemberCounts(const TEntJwwBlockDef& def) {
+  std::array<int64_t, 7> n{};
+  size_t rows = std::min<size_t>(std::max(def.N, 0), def.mNo.size());
+  for (size_t r = 0; r < rows; ++r) {
+    int32_t t = def.mNo[r].EntType;
+    if (t >= kEntLine && t <= kEntSolid) ++n[t];
+  }
+  return n;
+}
+
 // How many elements of each kind the explosion will append: every placed
 // definition contributes its members once per placement.
 std::array<int64_t, 7> ExplosionCounts(const TJwwData& d, int32_t nodes) {
-  std::vector<std::array<int64_t, 7>> perDef(d.EntBlockDef.size());
-  for (size_t i = 0; i < d.EntBlockDef.size(); ++i) {
-    const TEntJwwBlockDef& def = d.EntBlockDef[i];
-    size_t rows = std::min<size_t>(std::max(def.N, 0), def.mNo.size());
-    for (size_t r = 0; r < rows; ++r) {
-      int32_t t = def.mNo[r].EntType;
-      if (t >= kEntLine && t <= kEntSolid) ++perDef[i][t];
-    }
-  }
-  std::array<int64_t, 7> add{};
+  std::vector<int64_t> uses(d.EntBlockDef.size(), 0);
   for (int32_t k = 0; k < nodes; ++k) {
     int32_t defno = d.EntBlockTree[k].defno;
-    if (defno < 0 || defno >= static_cast<int32_t>(perDef.size())) continue;
-    for (int t = kEntLine; t <= kEntSolid; ++t) add[t] += perDef[defno][t];
+    if (defno >= 0 && defno < static_cast<int32_t>(uses.size())) ++uses[defno];
+  }
+  std::array<int64_t, 7> add{};
+  for (size_t i = 0; i < d.EntBlockDef.size(); ++i) {
+    if (uses[i] == 0) continue;
+    const std::array<int64_t, 7> m = MemberCounts(d.EntBlockDef[i]);
+    for (int t = kEntLine; t <= kEntSolid; ++t) add[t] += uses[i] * m[t];
+  }
+  return add;
+}
+
+// The same, from the walk's count of placements per definition.
+std::array<int64_t, 7> ExplosionCounts(const TJwwData& d, const PlacementWalk& walk) {
+  std::array<int64_t, 7> add{};
+  for (size_t i = 0; i < d.EntBlockDef.size(); ++i) {
+    const int64_t uses = walk.Uses(i);
+    if (uses == 0) continue;
+    const std::array<int64_t, 7> m = MemberCounts(d.EntBlockDef[i]);
+    for (int t = kEntLine; t <= kEntSolid; ++t) add[t] += uses * m[t];
   }
   return add;
 }
@@ -472,17 +492,18 @@ bool Refuse(std::string* why, std::string reason) {
 
 
 bool BlockExplodeInto(TJwwData& d, ElementSink& sink, std::string* why) {
-  if (d.BlockTreeTooLarge) return Refuse(why, TreeRefusal());
-  if (d.EntBlockTreeN > 0) {
-    const int32_t nodes = std::min<int64_t>(d.EntBlockTreeN, static_cast<int64_t>(d.EntBlockTree.size()));
-    std::string refused = Refusal(d, ExplosionCounts(d, nodes));
-    if (!refused.empty()) return Refuse(why, std::move(refused));
-    Copies copies;
-    for (int32_t k = 0; k < nodes; ++k)
-      if (Places(d, d.EntBlockTree[k])) PassNode(d, PlacementOf(d.EntBlockTree[k]), copies, sink);
-  } else {
+  if (std::min<int64_t>(d.EntBlockN, static_cast<int64_t>(d.EntBlock.size())) <= 0)
     return true;  // nothing to explode: the definitions stay, as in the document
-  }
+  const PlacementWalk walk(d);
+  if (walk.TooLarge()) return Refuse(why, TreeRefusal());
+  std::string refused = Refusal(d, ExplosionCounts(d, walk));
+  if (!refused.empty()) return Refuse(why, std::move(refused));
+  Copies copies;
+  walk.ForEach([&](const TreePlacement& p) {
+    const Placement n{p.defno, p.ownLayers, p.nGLayer, p.nLayer, p.map.x, p.map.y, p.map.r1, p.map.r2, p.map.r3,
+                      p.map.r4};
+    PassNode(d, n, copies, sink);
+  });
   RemoveBlockStructure(d);
   return true;
 }

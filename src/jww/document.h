@@ -43,9 +43,10 @@ class TJwwData {
   bool FileInMemory(const void* data, size_t n);
   // The same reads with the plain elements of the top level handed to `sink`
   // one by one instead of being kept (no rows either; Enthd.n1 still counts
-  // the rows the list had). The insertions, definitions, images and tree
-  // are read and built as always. The sink hears Begin only when the header
-  // and the list's count could be read.
+  // the rows the list had). The insertions, definitions and images are read
+  // as always; no block tree is built (BlockExplodeInto walks the placements
+  // without it). The sink hears Begin only when the header and the list's
+  // count could be read.
   bool FileIn(const std::string& path, ElementSink* sink);
   bool FileInMemory(const void* data, size_t n, ElementSink* sink);
 

@@ -534,7 +534,9 @@ bool TJwwData::ReadAll(JwwIn& in, ElementSink* sink) {
     ReadError = "the file was cut short by another program while it was read";
   }
   in.Close();
-  MakeBlockTree(*this);
+  // A conversion that passes the elements through walks the placements
+  // itself, without the tree.
+  if (!sink) MakeBlockTree(*this);
   return ok;
 }
 

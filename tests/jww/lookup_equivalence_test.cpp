@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <random>
 
 #include "jww/document.h"
+#include "jww/placement_walk.h"
 #include "jww/strings.h"
 #include "fixture_names.h"
 #include "platform/code_page.h"
@@ -134,6 +136,80 @@ TEST(LookupEquivalence, BlockTreeAsThePlainRule) {
       EXPECT_DOUBLE_EQ(n.y, plain[k].y) << round << ":" << k;
     }
   }
+}
+
+// The walk over the placements gives the tree's placeable nodes, in the
+// tree's order, with the same transforms and layers.
+void ExpectWalkAsTree(const std::vector<uint8_t>& file, const std::string& what) {
+  TJwwData d;
+  ASSERT_TRUE(d.FileInMemory(file.data(), file.size())) << what;
+  std::vector<TEntJwwBlockTree> nodes;
+  for (const TEntJwwBlockTree& n : d.EntBlockTree)
+    if (n.defno >= 0) nodes.push_back(n);
+  const PlacementWalk walk(d);
+  ASSERT_EQ(walk.TooLarge(), d.BlockTreeTooLarge) << what;
+  if (walk.TooLarge()) return;
+  size_t k = 0;
+  walk.ForEach([&](const TreePlacement& p) {
+    ASSERT_LT(k, nodes.size()) << what;
+    const TEntJwwBlockTree& n = nodes[k++];
+    ASSERT_EQ(p.defno, n.defno) << what << ":" << k;
+    ASSERT_EQ(p.ownLayers, (n.att.nPenStyle & 0x40) != 0) << what << ":" << k;
+    ASSERT_EQ(p.nLayer, n.att.nLayer) << what << ":" << k;
+    ASSERT_EQ(p.nGLayer, n.att.nGLayer) << what << ":" << k;
+    // Bit for bit: the same arithmetic in the same order.
+    ASSERT_EQ(std::memcmp(&p.map.x, &n.x, sizeof(double)), 0) << what << ":" << k;
+    ASSERT_EQ(std::memcmp(&p.map.r2, &n.r2, sizeof(double)), 0) << what << ":" << k;
+    ASSERT_EQ(std::memcmp(&p.map.r3, &n.r3, sizeof(double)), 0) << what << ":" << k;
+  });
+  EXPECT_EQ(k, nodes.size()) << what;
+}
+
+TEST(LookupEquivalence, PlacementWalkAsTheTree) {
+  // Random nestings, cycles and numbers no definition has included, turned
+  // and scaled so that every transform differs.
+  std::mt19937_64 rng(9);
+  for (int round = 0; round < 200; ++round) {
+    const int defs = 1 + static_cast<int>(rng() % 8), tops = 1 + static_cast<int>(rng() % 4);
+    Bytes b;
+    fixture::Header(b, fixture::HeaderOptions{});
+    Stream s(b, 600);
+    s.Count(tops);
+    for (int i = 0; i < tops; ++i) {
+      Attr a;
+      a.layer = static_cast<uint16_t>(rng() % 16);
+      a.style = rng() % 2 ? 0x41 : 1;
+      s.Block(a, static_cast<double>(i), 0.5, 1 + i, 2, 0.3 * i, static_cast<uint32_t>(rng() % (defs + 1)));
+    }
+    s.Count(defs);
+    for (int j = 0; j < defs; ++j) {
+      const uint32_t nested = static_cast<uint32_t>(rng() % 3);
+      Attr a;
+      a.glayer = static_cast<uint16_t>(rng() % 16);
+      s.Def(a, static_cast<uint32_t>(j), "d", nested);
+      for (uint32_t l = 0; l < nested; ++l)
+        s.Block(Attr{}, l + 1.25, 3, 1.5, -1, 0.7, static_cast<uint32_t>(rng() % (defs + 1)));
+    }
+    ExpectWalkAsTree(b.b, "round " + std::to_string(round));
+  }
+  // Levels too wide to hold: 700 placements of a definition placing 500
+  // of one placing 2, each made again from the level before.
+  Bytes b;
+  fixture::Header(b, fixture::HeaderOptions{});
+  Stream s(b, 600);
+  s.Count(1);
+  s.Block(Attr{}, 0, 0, 1, 1, 0, 1);
+  s.Count(4);
+  s.Def(Attr{}, 1, "a", 700);
+  for (int i = 0; i < 700; ++i) s.Block(Attr{}, i, 0, 1, 1, 0.01 * i, 2);
+  s.Def(Attr{}, 2, "b", 500);
+  for (int i = 0; i < 500; ++i) s.Block(Attr{}, 0, i, 1, 1, 0.02 * i, 3);
+  s.Def(Attr{}, 3, "c", 2);
+  s.Block(Attr{}, 1, 0, 1, 1, 0, 4);
+  s.Block(Attr{}, 2, 0, 1, 1, 0, 4);
+  s.Def(Attr{}, 4, "d", 1);
+  s.Line(Attr{}, 0, 0, 1, 1);
+  ExpectWalkAsTree(b.b, "wide levels");
 }
 
 // The plain rule for code page 932 bytes: the converter on the whole text,
