@@ -14,8 +14,6 @@
 
 namespace platform {
 
-namespace {
-
 IoErr FromErrno(int e) {
   switch (e) {
     case EEXIST: return IoErr::kExists;
@@ -32,6 +30,8 @@ IoErr FromErrno(int e) {
     default: return IoErr::kOther;
   }
 }
+
+namespace {
 
 class PosixFile : public File {
  public:

@@ -122,9 +122,7 @@ std::unique_ptr<MappedFile> MapPlainFile(const std::string& path, IoErr* err) {
   // program; only a plain file is read.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
   if (fd < 0) {
-    if (err) *err = errno == ENOENT || errno == ENOTDIR ? IoErr::kNotFound
-                    : errno == EACCES || errno == EPERM ? IoErr::kDenied
-                                                        : IoErr::kOther;
+    if (err) *err = FromErrno(errno);
     return nullptr;
   }
   struct stat st;

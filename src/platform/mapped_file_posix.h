@@ -8,6 +8,9 @@
 
 namespace platform {
 
+// The error kind of a system error number.
+IoErr FromErrno(int e);
+
 // nullptr when the path is no plain file (err says why) or the mapping
 // fails (err kNone: read the file instead).
 std::unique_ptr<MappedFile> MapPlainFile(const std::string& path, IoErr* err);

@@ -42,10 +42,14 @@ TEST(MappedFile, ReadsTheFileAsItIs) {
   auto e = platform::Fs().MapRead(dir.file("empty"), &err);
   ASSERT_TRUE(e);
   EXPECT_EQ(e->size(), 0u);
-  EXPECT_FALSE(platform::Fs().MapRead(dir.path(), &err));
-  EXPECT_EQ(err, platform::IoErr::kNotRegular);
-  EXPECT_FALSE(platform::Fs().MapRead(dir.file("missing"), &err));
-  EXPECT_EQ(err, platform::IoErr::kNotFound);
+  // What cannot be mapped is refused as it is refused for reading.
+  for (const std::string& path : {dir.path(), dir.file("missing")}) {
+    platform::IoErr readErr;
+    EXPECT_FALSE(platform::Fs().OpenRead(path, &readErr));
+    EXPECT_FALSE(platform::Fs().MapRead(path, &err));
+    EXPECT_EQ(err, readErr) << path;
+    EXPECT_NE(err, platform::IoErr::kNone) << path;
+  }
 }
 
 #ifndef _WIN32
