@@ -135,7 +135,7 @@ fi
 
 # ---- conversion against a plain copy ----------------------------------------
 
-echo "== orvantis-cli convert against cp (median of $RUNS, page cache warm)"
+echo "== orvantis-cli convert against cp (median of $RUNS, in turn, page cache warm)"
 OUT=$WORK/out
 COPY=$WORK/copy.jww
 prep_convert() { rm -rf "$OUT"; mkdir -p "$OUT"; }
@@ -146,8 +146,14 @@ printf '%-11s %9s %7s %7s %9s %11s %7s %11s %9s %9s\n' \
 for n in "${NAMES[@]}"; do
   f=${FILE[$n]}
   cat "$f" >/dev/null
-  copy_us=$(run_us prep_copy cp "$f" "$COPY")
-  conv_us=$(run_us prep_convert "$CLI" convert --dest "$OUT" "$f")
+  # cp and convert in turn, so that a slow spell of the machine falls on both.
+  t_copy=() t_conv=()
+  for ((r = 0; r < RUNS; r++)); do
+    t_copy+=($(RUNS=1 run_us prep_copy cp "$f" "$COPY"))
+    t_conv+=($(RUNS=1 run_us prep_convert "$CLI" convert --dest "$OUT" "$f"))
+  done
+  copy_us=$(median "${t_copy[@]}")
+  conv_us=$(median "${t_conv[@]}")
   CONV_US[$n]=$conv_us
   prep_convert
   peak=$(peak_kb "$CLI" convert --dest "$OUT" "$f")
@@ -169,11 +175,18 @@ echo
 
 # ---- the picture of a trim ----------------------------------------------------
 
-echo "== convert --preview against convert on the 1M drawing (median of $RUNS)"
+echo "== convert --preview against convert on the 1M drawing (median of $RUNS, in turn)"
 PREVIEW=$WORK/preview
 prep_preview() { rm -rf "$OUT" "$PREVIEW"; mkdir -p "$OUT" "$PREVIEW"; }
-plain_us=$(run_us prep_convert "$CLI" convert --dest "$OUT" "${FILE[1M]}")
-pict_us=$(run_us prep_preview "$CLI" convert --dest "$OUT" --preview "$PREVIEW" "${FILE[1M]}")
+# The two run in turn, so that a slow spell of the machine (the disk writing
+# back earlier outputs) falls on both alike.
+declare -a T_PLAIN T_PICT
+for ((r = 0; r < RUNS; r++)); do
+  T_PLAIN+=($(RUNS=1 run_us prep_convert "$CLI" convert --dest "$OUT" "${FILE[1M]}"))
+  T_PICT+=($(RUNS=1 run_us prep_preview "$CLI" convert --dest "$OUT" --preview "$PREVIEW" "${FILE[1M]}"))
+done
+plain_us=$(median "${T_PLAIN[@]}")
+pict_us=$(median "${T_PICT[@]}")
 svg_bytes=$(stat -c %s "$PREVIEW/1M.svg" 2>/dev/null || echo 0)
 awk -v a="$plain_us" -v b="$pict_us" -v s="$svg_bytes" 'BEGIN {
   printf "convert %.0f ms, with --preview %.0f ms: +%.0f %% (goal <= 50 %%), SVG %.1f MB\n", a / 1000, b / 1000, (b / a - 1) * 100, s / 1e6
