@@ -49,8 +49,9 @@ struct TEntJwwAttr {
 };
 
 // The attribute record; the pen width is stored from version 3.51 on.
+// Inlined into the per-element code that reads and writes it.
 template <class V, class A>
-void AttrFields(V& v, A& a, bool penWidth) {
+[[gnu::always_inline]] inline void AttrFields(V& v, A& a, bool penWidth) {
   v(a.lGroup, FieldRole::kPlain);
   v(a.nPenStyle, FieldRole::kPlain);
   v(a.nPenColor, FieldRole::kPlain);

@@ -42,12 +42,6 @@ int LoneByteOf(char16_t c) {
   }
 }
 
-bool AllAscii(const uint8_t* p, size_t n) {
-  for (size_t i = 0; i < n; ++i)
-    if (p[i] >= 0x80) return false;
-  return true;
-}
-
 bool AllAscii(const JString& s) {
   for (char16_t c : s)
     if (c >= 0x80) return false;
@@ -81,11 +75,16 @@ JString DecodeAnsiBytes(const uint8_t* p, size_t n) {
 }
 
 void DecodeAnsiBytesInto(const uint8_t* p, size_t n, JString& out) {
-  if (const void* nul = std::memchr(p, 0, n)) n = static_cast<size_t>(static_cast<const uint8_t*>(nul) - p);
-  if (AllAscii(p, n)) {
-    out.assign(p, p + n);
+  // One pass over the bytes for the common plain text: ASCII up to the end
+  // or to a NUL.
+  out.resize(n);
+  size_t i = 0;
+  for (; i < n && p[i] != 0 && p[i] < 0x80; ++i) out[i] = p[i];
+  if (i == n || p[i] == 0) {
+    out.resize(i);
     return;
   }
+  if (const void* nul = std::memchr(p + i, 0, n - i)) n = static_cast<size_t>(static_cast<const uint8_t*>(nul) - p);
   if (!Cp932TableDecode(p, n, out)) out = DecodeNonAscii(p, n);
 }
 
