@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -283,10 +284,11 @@ void WriteHeader(TJwwData& d, JwwOut& out, int32_t ver) {
 }
 
 bool TJwwData::FileCheck(const std::string& path) {
-  JwwIn in;
-  if (!in.Open(path)) return false;
+  // Twelve bytes straight from the file: no buffer for the rest of it.
+  std::unique_ptr<platform::File> f = platform::Fs().OpenRead(path, nullptr);
+  if (!f) return false;
   uint8_t head[12];
-  if (in.Read(head, 12) != 12) return false;
+  if (f->Read(head, 12) != 12) return false;
   if (!IsMagic(head)) return false;
   int32_t ver;
   std::memcpy(&ver, head + 8, 4);
