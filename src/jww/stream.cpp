@@ -203,6 +203,13 @@ void JwwOut::Close() {
   if (!ok) throw JwwIoError(kErrFileIo);
 }
 
+std::unique_ptr<platform::File> JwwOut::Detach() {
+  if (!file_) throw JwwIoError(kErrFileIo);
+  Flush();
+  used_ = flushed_ = 0;
+  return std::move(file_);
+}
+
 void JwwOut::Abandon() {
   file_.reset();
   memory_ = false;

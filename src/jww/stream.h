@@ -113,6 +113,9 @@ class JwwOut {
   void Close();
   // Closes without reporting; used on the failure path.
   void Abandon();
+  // Flushes and hands the file over, written but not yet put on the disk;
+  // throws when any byte could not be written.
+  std::unique_ptr<platform::File> Detach();
   const std::vector<uint8_t>& Memory() const { return mem_; }
   // The first failure, kNone when none.
   platform::IoErr Error() const { return error_; }

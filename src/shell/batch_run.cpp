@@ -90,7 +90,8 @@ Conversion ConvertFile(jww::TJwwData& doc, const std::string& src, const std::st
     } else if (r.outcome == trim::Outcome::kWriteFailed) {
       c.why = WriteFailure(doc.FileOutError);
     } else if (options.write) {
-      out.Close();
+      if (options.syncLater) c.unsynced = out.Detach();
+      else out.Close();
       c.tmp = tmp;
     } else {
       c.dryRun = true;
@@ -111,6 +112,17 @@ Conversion ConvertFile(jww::TJwwData& doc, const std::string& src, const std::st
   return c;
 }
 
+// A named output is whole even after a power cut: it goes to the disk
+// before it gets its name.
+bool SyncOutput(Conversion& c) {
+  if (!c.unsynced) return true;
+  bool ok = c.unsynced->Sync();
+  ok = c.unsynced->Close() && ok;
+  if (!ok) c.why = WriteFailure(c.unsynced->error);
+  c.unsynced.reset();
+  return ok;
+}
+
 JString SettleFile(const std::string& src, const std::string& dst, const std::string& wanted, Conversion& c,
                    OutputNames* names, FileOutcome* outcome) {
   FileOutcome o;
@@ -123,6 +135,8 @@ JString SettleFile(const std::string& src, const std::string& dst, const std::st
     o.why = c.why;
   } else if (c.dryRun) {
     written = true;  // a dry run stops before the writing
+  } else if (!c.tmp.empty() && !SyncOutput(c)) {
+    o.why = c.why;
   } else if (!c.tmp.empty()) {
     // Named without replacing anything.
     platform::IoErr err = platform::IoErr::kNone;
@@ -131,6 +145,7 @@ JString SettleFile(const std::string& src, const std::string& dst, const std::st
     written = !o.written.empty();
     if (!written) o.why = WriteFailure(err);
   }
+  c.unsynced.reset();
   if (!c.tmp.empty()) platform::Fs().DeleteFile(c.tmp);  // no name for it
   c.tmp.clear();
   if (written && !c.whole) {

@@ -32,6 +32,10 @@ struct FileOutcome {
 struct ConvOptions {
   trim::TrimObserver* observer = nullptr;  // watches the trim
   bool write = true;                       // false: a dry run, nothing made
+  // The output is left written but not yet put on the disk
+  // (Conversion::unsynced): a run converting several files at once has
+  // another thread wait for the disk while its worker goes on.
+  bool syncLater = false;
 };
 
 // Converts one file: check, read, trim, write. Returns one of the two result

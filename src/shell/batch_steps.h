@@ -4,10 +4,12 @@
 // its turn in the list comes.
 #pragma once
 
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "platform/file_system.h"
 #include "shell/batch_host.h"
 #include "shell/batch_run.h"
 #include "shell/output_naming.h"
@@ -44,7 +46,13 @@ struct Conversion {
   bool dryRun = false; // converted, with nothing written on purpose
   bool whole = true;   // the source was read to its end
   std::string readError;
+  // The output still open, written but not yet on the disk (syncLater).
+  std::unique_ptr<platform::File> unsynced;
 };
+
+// Puts an output still open (syncLater) on the disk and closes it; false,
+// with the reason in c.why, when it cannot be.
+bool SyncOutput(Conversion& c);
 
 // Checks, reads, trims and writes the source under a temporary name in
 // dst's folder; empties the document afterwards. Never throws for a bad

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
+#include <deque>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -22,7 +23,8 @@ namespace {
 
 // One file's conversion, done ahead of its turn.
 struct Slot {
-  bool done = false;
+  bool done = false;    // converted
+  bool synced = false;  // its output on the disk, or none to put there
   Conversion c;
   std::unique_ptr<trim::TrimObserver> observer;
 };
@@ -52,10 +54,46 @@ class Jobs {
       {
         std::lock_guard lock(m_);
         s.done = true;
+        s.synced = !s.c.unsynced;
+        if (!s.synced) toSync_.push_back(i);
         slots_[i] = std::move(s);
       }
       cv_.notify_all();
     }
+  }
+
+  // Puts the outputs on the disk as the workers finish them (each before
+  // its turn to be named comes), so that a worker goes on to its next file
+  // instead of waiting for the disk.
+  void Syncer() {
+    for (;;) {
+      size_t i;
+      Conversion c;
+      {
+        std::unique_lock lock(m_);
+        cv_.wait(lock, [&] { return !toSync_.empty() || syncerDone_; });
+        if (toSync_.empty()) return;
+        i = toSync_.front();
+        toSync_.pop_front();
+        c.unsynced = std::move(slots_[i].c.unsynced);
+      }
+      const bool ok = SyncOutput(c);
+      {
+        std::lock_guard lock(m_);
+        if (!ok) slots_[i].c.why = c.why;
+        slots_[i].synced = true;
+      }
+      cv_.notify_all();
+    }
+  }
+
+  // Once the workers are done: the syncer finishes what is queued and ends.
+  void EndSyncer() {
+    {
+      std::lock_guard lock(m_);
+      syncerDone_ = true;
+    }
+    cv_.notify_all();
   }
 
   // The main thread's side: file i's turn has come. False when the run stops
@@ -75,7 +113,7 @@ class Jobs {
 
   Slot Await(size_t i) {
     std::unique_lock lock(m_);
-    cv_.wait(lock, [&] { return slots_[i].done; });
+    cv_.wait(lock, [&] { return slots_[i].done && slots_[i].synced; });
     return std::move(slots_[i]);
   }
 
@@ -99,8 +137,10 @@ class Jobs {
 
   // Temporary outputs of files that never got their turn.
   void DropUnnamed() {
-    for (Slot& s : slots_)
+    for (Slot& s : slots_) {
+      s.c.unsynced.reset();
       if (s.done && !s.c.tmp.empty()) platform::Fs().DeleteFile(s.c.tmp);
+    }
   }
 
   std::mutex& HostMutex() { return hostM_; }
@@ -116,7 +156,7 @@ class Jobs {
         std::lock_guard host(hostM_);
         host_.SetStatus(text);
       };
-      s.c = ConvertFile(doc, src, wanted_[i], status, ConvOptions{s.observer.get(), write_});
+      s.c = ConvertFile(doc, src, wanted_[i], status, ConvOptions{s.observer.get(), write_, true});
     } catch (const std::exception& e) {
       s.c = Conversion{};
       s.c.why = std::string("trimming failed: ") + e.what();
@@ -134,6 +174,8 @@ class Jobs {
   std::condition_variable cv_;
   size_t next_ = 0, granted_ = 0;
   bool stopping_ = false;
+  std::deque<size_t> toSync_;
+  bool syncerDone_ = false;
   std::atomic<size_t> turn_{0};
 };
 
@@ -176,6 +218,10 @@ RunSummary RunProcJobs(const std::vector<std::string>& FList, BatchHost& host, i
   std::vector<std::thread> workers;
   for (int k = 0; k < jobs; ++k)
     workers.emplace_back([&work, &folders, k] { work.Worker(folders[static_cast<size_t>(k)]); });
+  // Several outputs on their way to the disk at once: the file system then
+  // commits them together instead of one flush each.
+  std::vector<std::thread> syncers;
+  for (int k = 0; k < std::clamp(2 * jobs, 2, 8); ++k) syncers.emplace_back([&work] { work.Syncer(); });
 
   for (size_t i = 0; i < FList.size(); ++i) {
     if (work.StopsBefore(i)) {
@@ -202,6 +248,8 @@ RunSummary RunProcJobs(const std::vector<std::string>& FList, BatchHost& host, i
   }
   work.Finish();
   for (std::thread& t : workers) t.join();
+  work.EndSyncer();
+  for (std::thread& t : syncers) t.join();
   work.DropUnnamed();
   EndRun(host);
   return sum;

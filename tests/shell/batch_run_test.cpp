@@ -323,7 +323,7 @@ TEST(RunProcJobs, AStopLetsTheFilesInProgressFinish) {
   shell::RunSummary sum = shell::RunProcJobs(list, h, 2, r.f("images") + testutil::kDelim);
   EXPECT_TRUE(sum.stopped);
   EXPECT_GE(sum.converted, 1);
-  EXPECT_LE(sum.converted, 4);  // at most two workers' worth ahead of the turn
+  EXPECT_LE(sum.converted, 5);  // the first file, and at most 2 x 2 ahead of its turn
   const Strings outputs = r.FilesIn("out");
   ASSERT_EQ(outputs.size(), static_cast<size_t>(sum.converted));
   for (int i = 0; i < sum.converted; ++i) {
