@@ -42,7 +42,7 @@ struct ShortText {
 class ShapeHeads {
  public:
   ShapeHeads() {
-    for (int t = 0; t < 3; ++t)
+    for (int t = 0; t < 4; ++t)
       for (int d = 0; d < 2; ++d)
         for (int f = 0; f < 2; ++f)
           for (int p = 0; p < 11; ++p) {
@@ -53,14 +53,14 @@ class ShapeHeads {
             s.size = h.size();
           }
   }
-  enum Tag { kPath, kCircle, kText };
+  enum Tag { kPath, kCircle, kText, kEllipse };
   const ShortText& Of(Tag t, bool deleted, bool fill, uint16_t colour) const {
     return heads_[t][deleted][fill][colour <= 9 ? colour : 10];
   }
 
  private:
-  static constexpr const char* kTags[3] = {"path", "circle", "text"};
-  ShortText heads_[3][2][2][11];
+  static constexpr const char* kTags[4] = {"path", "circle", "text", "ellipse"};
+  ShortText heads_[4][2][2][11];
 };
 
 const ShapeHeads& Heads() {
@@ -312,6 +312,22 @@ class Shapes {
 
   void operator()(const jww::TEntJwwEnko& e, bool outside) {
     outside_ = outside;
+    const double w = trim::EnkoSweep(static_cast<int32_t>(e.bZenEnFlg), e.radEnkoKaku);
+    if (std::fabs(std::fabs(w) - 2 * kPi) < 1e-14) {
+      // A whole circle or ellipse: its centre, semi-axes and tilt.
+      Head(ShapeHeads::kEllipse, e.att.nPenColor) << " cx=\"";
+      o_.X(e.start_x) << "\" cy=\"";
+      o_.Y(e.start_y) << "\" rx=\"";
+      o_.Num(std::fabs(e.dHankei)) << "\" ry=\"";
+      o_.Num(std::fabs(e.dHankei * e.dHenpeiRitsu)) << "\"";
+      if (e.radKatamukiKaku != 0) {
+        o_ << " transform=\"rotate(";
+        o_.Num(-e.radKatamukiKaku * 180 / kPi) << " ";
+        o_.P({e.start_x, e.start_y}) << ")\"";
+      }
+      o_ << "/>\n";
+      return;
+    }
     Head(ShapeHeads::kPath, e.att.nPenColor) << " d=\"";
     ArcPath(o_, static_cast<int32_t>(e.bZenEnFlg), e.start_x, e.start_y, e.dHankei, e.dHenpeiRitsu, e.radKaishiKaku,
             e.radEnkoKaku, e.radKatamukiKaku, true);
@@ -546,7 +562,7 @@ void SvgPreview::Start(const trim::Frame& fr) {
   o.Num(w + 2 * m) << " ";
   o.Num(h + 2 * m + m) << "\" width=\"1200\" height=\"";
   o.Num(1200 * (h + 3 * m) / (w + 2 * m)) << "\">\n<style>\n";
-  o << "path,circle{fill:none;stroke-width:";
+  o << "path,circle,ellipse{fill:none;stroke-width:";
   o.Num(stroke) << "}\n";
   for (int i = 0; i < 11; ++i) {
     o << ".p";
