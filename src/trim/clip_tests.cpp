@@ -109,6 +109,84 @@ bool Outside(const geom::DPoint& a, const geom::DPoint& b, const Frame& fr) {
   return ClipSenCheck(a.x, a.y, b.x, b.y, fr) == 2;
 }
 
+// Which frame edges a chord point lies beyond, known from its parameter
+// angle alone. A coordinate of the arc's point, cx + r c cos th - r f s sin
+// th (c, s the tilt's cosine and sine), is cx + R cos(th - phi): beyond an
+// edge by the shortcut margin on a band of angles, found with one arc
+// cosine. A point well inside that band (by kBandSlack, far more than the
+// rounding of the angles involved) lies beyond the edge as computed too, so
+// a chord between two such points is outside without either being
+// computed. Bands are found only when a point beyond their edge is met.
+class EdgeBands {
+ public:
+  EdgeBands(double cx, double cy, double r, double f, double tilt, double start, double sweep, const Frame& fr)
+      : cx_(cx), cy_(cy), fr_(fr) {
+    const double c = std::cos(tilt), s = std::sin(tilt), rf = r * f;
+    usable_ = std::isfinite(start) && std::isfinite(sweep) && std::fabs(start) + std::fabs(sweep) < kMaxAngle &&
+              FrameModerate(fr) && Moderate(cx) && Moderate(cy) && Moderate(r) && Moderate(rf) && std::isfinite(c) &&
+              std::isfinite(s);
+    // x = cx + ax cos th + bx sin th, y = cy + ay cos th + by sin th.
+    ax_ = c * r, bx_ = -s * rf, ay_ = s * r, by_ = c * rf;
+  }
+
+  // The bits among `bits` (left 1, right 2, bottom 4, top 8) that the point
+  // at th has for certain; 0 when none is certain.
+  int32_t Certain(double th, int32_t bits) {
+    if (!usable_) return 0;
+    int32_t certain = 0;
+    for (int e = 0; e < 4; ++e) {
+      const int32_t bit = 1 << e;
+      if (!(bits & bit)) continue;
+      const Band& b = BandOf(e);
+      if (b.halfWidth <= 0) continue;
+      double d = th - b.centre;
+      d = d - kTwoPi * std::nearbyint(d / kTwoPi);
+      if (std::fabs(d) < b.halfWidth) certain |= bit;
+    }
+    return certain;
+  }
+
+ private:
+  // Angles stay small enough for their turns to be taken off exactly enough.
+  static constexpr double kMaxAngle = 1e4;
+  static constexpr double kBandSlack = 1e-8;
+
+  struct Band {
+    bool found = false;
+    double centre = 0, halfWidth = 0;  // no band when halfWidth <= 0
+  };
+
+  const Band& BandOf(int e) {
+    Band& b = bands_[e];
+    if (b.found) return b;
+    b.found = true;
+    const bool vertical = e < 2;  // left and right edges bound x
+    const double a = vertical ? ax_ : ay_, bb = vertical ? bx_ : by_, centreCoord = vertical ? cx_ : cy_;
+    const double radius = std::hypot(a, bb);
+    if (!(radius > 0)) return b;
+    const double phi = std::atan2(bb, a);
+    // Beyond the low edge: cos(th - phi) < k; beyond the high edge: > k.
+    const double edge = e == 0 ? fr_.xmin - kShortcutMargin
+                        : e == 1 ? fr_.xmax + kShortcutMargin
+                        : e == 2 ? fr_.ymin - kShortcutMargin
+                                 : fr_.ymax + kShortcutMargin;
+    const double k = (edge - centreCoord) / radius;
+    // Near the ends of the arc cosine's range its angle is too uncertain.
+    if (!(std::fabs(k) < 1 - 1e-6)) return b;
+    const double alpha = std::acos(k);
+    const bool low = e == 0 || e == 2;
+    b.centre = low ? phi + kPi : phi;
+    b.halfWidth = (low ? kPi - alpha : alpha) - kBandSlack;
+    return b;
+  }
+
+  double cx_, cy_;
+  const Frame& fr_;
+  bool usable_ = false;
+  double ax_ = 0, bx_ = 0, ay_ = 0, by_ = 0;
+  Band bands_[4];
+};
+
 // Box with corner k0, side w along angle th and side h square to it:
 // k0, k1, k2, k3 round the box.
 std::array<geom::DPoint, 4> BoxCorners(geom::DPoint k0, double w, double h, double th) {
@@ -225,12 +303,29 @@ int32_t ClipEnkoCheck(int32_t full, double cx, double cy, double r, double f,
   geom::DPoint prev = arc.At(start);
   if (WellInside(prev, fr)) return 0;
   const double step = NormalizedSweep(full, sweep) / 72;
-  double th = start;
+  // The chords one by one; a chord whose two ends lie beyond one edge by
+  // their angles alone is outside without its ends being computed.
+  EdgeBands bands(cx, cy, r, f, tilt, start, 72 * step, fr);
+  double th = start, prevTh = start;
+  bool prevMade = true;
+  int32_t prevBits = ClipOutCode(prev.x, prev.y, fr);
   for (int i = 1; i <= 72; ++i) {
     th = th + step;
+    if (prevBits != 0) {
+      if (const int32_t certain = bands.Certain(th, prevBits)) {
+        prevBits = certain;
+        prevTh = th;
+        prevMade = false;
+        continue;
+      }
+    }
+    if (!prevMade) prev = arc.At(prevTh);
     const geom::DPoint p = arc.At(th);
     if (!Outside(prev, p, fr)) return 0;
     prev = p;
+    prevTh = th;
+    prevMade = true;
+    prevBits = ClipOutCode(p.x, p.y, fr);
   }
   return 2;
 }

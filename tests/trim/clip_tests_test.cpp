@@ -280,6 +280,33 @@ TEST(ClipEnkoShortcuts, AgreeWithThePlainChordTest) {
   EXPECT_LT(outside, total * 9 / 10);
 }
 
+// Arcs round the frame's corners and along its edges, mostly outside or
+// crossing in from outside: the chords the fast test leaves uncomputed,
+// because both their ends lie beyond one edge by their angles alone, must
+// not change a single answer.
+TEST(ClipEnkoShortcuts, ArcsRoundTheCornersAgree) {
+  const trim::Frame fr{-210.00000001, -148.50000001, 210.00000001, 148.50000001};
+  std::mt19937_64 rng(777);
+  auto unit = [&] { return static_cast<double>(rng() >> 11) * 0x1.0p-53; };
+  int outside = 0, total = 60000;
+  for (int i = 0; i < total; ++i) {
+    const double r = 0.5 + unit() * 400;
+    const double cx = (rng() % 2 ? fr.xmax : fr.xmin) + (unit() - 0.5) * 4 * r;
+    const double cy = (rng() % 3 == 0 ? 0.0 : rng() % 2 ? fr.ymax : fr.ymin) + (unit() - 0.5) * 4 * r;
+    const double f = rng() % 2 ? 1.0 : 0.05 + unit() * 2;
+    const double start = (unit() - 0.5) * 30, sweep = rng() % 3 == 0 ? 2 * std::numbers::pi : (unit() - 0.5) * 14;
+    const double tilt = rng() % 2 ? 0.0 : (unit() - 0.5) * 8;
+    const int32_t full = static_cast<int32_t>(rng() % 4 == 0);
+    const int32_t plain = ClipEnkoCheckPlain(full, cx, cy, r, f, start, sweep, tilt, fr);
+    ASSERT_EQ(trim::ClipEnkoCheck(full, cx, cy, r, f, start, sweep, tilt, fr), plain)
+        << cx << "," << cy << " r=" << r << " f=" << f << " s=" << start << " w=" << sweep << " tilt=" << tilt
+        << " full=" << full;
+    outside += plain == 2;
+  }
+  EXPECT_GT(outside, total / 10);
+  EXPECT_LT(outside, total * 9 / 10);
+}
+
 // An arc far beyond one edge, with one angle that is not a finite number:
 // the plain test keeps it (every chord point is NaN), and so must the fast one.
 TEST(ClipEnkoShortcuts, NonFiniteAnglesFarBeyondAnEdge) {
