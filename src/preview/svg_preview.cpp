@@ -203,6 +203,15 @@ class SvgPreview::Out {
     while (digits < 16 && u >= kTens[digits]) ++digits;
     if (n < 0) *p++ = '-';
     char* const end = p + digits + 1;
+    // Numbers of a drawing fit 32 bits in hundredths; their digits cost less so.
+    if (u <= 0xFFFFFFFFu) PutDigits(end, static_cast<uint32_t>(u));
+    else PutDigits(end, u);
+    return end;
+  }
+
+  // The digits of u with a point before the last two, ending at end.
+  template <class U>
+  static void PutDigits(char* end, U u) {
     char* q = end - 2;
     std::memcpy(q, kPairs + 2 * (u % 100), 2);
     *--q = '.';
@@ -218,7 +227,6 @@ class SvgPreview::Out {
     } else {
       *--q = static_cast<char>('0' + u);
     }
-    return end;
   }
 
   // The text is the buffer up to at_; the rest is room to write in. The
@@ -241,7 +249,7 @@ class SvgPreview::Out {
     at_ = base_ + used;
     end_ = base_ + buf_.size();
   }
-  Out& Raw(const char* s, size_t k) {
+  [[gnu::always_inline]] Out& Raw(const char* s, size_t k) {
     std::memcpy(Room(k), s, k);
     at_ += k;
     return Spill();
