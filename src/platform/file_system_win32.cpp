@@ -54,47 +54,18 @@ class WinFile : public File {
     return true;
   }
   long long ReadAt(uint64_t offset, void* dst, size_t n) override {
-    // A positioned transfer on a synchronous handle moves the file pointer:
-    // it is put back afterwards.
-    LARGE_INTEGER here{};
-    if (!SetFilePointerEx(h_, LARGE_INTEGER{}, &here, FILE_CURRENT)) return Fail(), -1;
     size_t done = 0;
-    bool ok = true;
-    while (done < n) {
-      OVERLAPPED at{};
-      uint64_t pos = offset + done;
-      at.Offset = static_cast<DWORD>(pos);
-      at.OffsetHigh = static_cast<DWORD>(pos >> 32);
-      DWORD want = static_cast<DWORD>(n - done > (1u << 30) ? (1u << 30) : n - done), got = 0;
-      if (!ReadFile(h_, static_cast<char*>(dst) + done, want, &got, &at)) {
-        if (GetLastError() != ERROR_HANDLE_EOF) ok = Fail();
-        break;
-      }
-      if (got == 0) break;
-      done += got;
-    }
-    if (!SetFilePointerEx(h_, here, nullptr, FILE_BEGIN)) ok = Fail();
+    const bool ok = AtOffset(offset, n, done, [&](OVERLAPPED& at, DWORD want, DWORD& got) {
+      if (ReadFile(h_, static_cast<char*>(dst) + done, want, &got, &at)) return got > 0 ? 1 : 0;
+      return GetLastError() == ERROR_HANDLE_EOF ? 0 : -1;
+    });
     return ok ? static_cast<long long>(done) : -1;
   }
   bool WriteAt(uint64_t offset, const void* src, size_t n) override {
-    LARGE_INTEGER here{};
-    if (!SetFilePointerEx(h_, LARGE_INTEGER{}, &here, FILE_CURRENT)) return Fail();
     size_t done = 0;
-    bool ok = true;
-    while (done < n) {
-      OVERLAPPED at{};
-      uint64_t pos = offset + done;
-      at.Offset = static_cast<DWORD>(pos);
-      at.OffsetHigh = static_cast<DWORD>(pos >> 32);
-      DWORD want = static_cast<DWORD>(n - done > (1u << 30) ? (1u << 30) : n - done), put = 0;
-      if (!WriteFile(h_, static_cast<const char*>(src) + done, want, &put, &at) || put == 0) {
-        ok = Fail();
-        break;
-      }
-      done += put;
-    }
-    if (!SetFilePointerEx(h_, here, nullptr, FILE_BEGIN)) ok = Fail();
-    return ok;
+    return AtOffset(offset, n, done, [&](OVERLAPPED& at, DWORD want, DWORD& put) {
+      return WriteFile(h_, static_cast<const char*>(src) + done, want, &put, &at) && put > 0 ? 1 : -1;
+    });
   }
   bool Resize(uint64_t size) override {
     LARGE_INTEGER end{};
@@ -113,6 +84,28 @@ class WinFile : public File {
   bool Fail() {
     if (error == IoErr::kNone) error = FromLastError(GetLastError());
     return false;
+  }
+  // Moves up to n bytes at offset, a piece at a time: `step` moves one piece
+  // (1 moved, 0 at the end, -1 failed). A transfer at an offset on a
+  // synchronous handle moves the file pointer; it is put back afterwards.
+  template <class Step>
+  bool AtOffset(uint64_t offset, size_t n, size_t& done, Step step) {
+    LARGE_INTEGER here{};
+    if (!SetFilePointerEx(h_, LARGE_INTEGER{}, &here, FILE_CURRENT)) return Fail();
+    bool ok = true;
+    while (done < n) {
+      OVERLAPPED at{};
+      const uint64_t pos = offset + done;
+      at.Offset = static_cast<DWORD>(pos);
+      at.OffsetHigh = static_cast<DWORD>(pos >> 32);
+      DWORD want = static_cast<DWORD>(n - done > (1u << 30) ? (1u << 30) : n - done), moved = 0;
+      const int r = step(at, want, moved);
+      if (r < 0) ok = Fail();
+      if (r <= 0) break;
+      done += moved;
+    }
+    if (!SetFilePointerEx(h_, here, nullptr, FILE_BEGIN)) ok = Fail();
+    return ok;
   }
   HANDLE h_;
   uint64_t size_;
