@@ -133,6 +133,26 @@ class WinMappedFile : public MappedFile {
 
 DWORD Attributes(const std::string& path) { return GetFileAttributesW(WidePath(path).c_str()); }
 
+// A plain file opened for reading, others allowed to read but not to write
+// it; INVALID_HANDLE_VALUE (err says why) for anything else.
+HANDLE OpenPlainFile(const std::string& path, IoErr* err, uint64_t& size) {
+  HANDLE h = CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                         FILE_ATTRIBUTE_NORMAL, nullptr);
+  if (h == INVALID_HANDLE_VALUE) {
+    if (err) *err = FromLastError(GetLastError());
+    return h;
+  }
+  LARGE_INTEGER s;
+  if (GetFileType(h) != FILE_TYPE_DISK || !GetFileSizeEx(h, &s)) {
+    CloseHandle(h);
+    if (err) *err = IoErr::kNotRegular;
+    return INVALID_HANDLE_VALUE;
+  }
+  if (err) *err = IoErr::kNone;
+  size = static_cast<uint64_t>(s.QuadPart);
+  return h;
+}
+
 class WinFileSystem : public FileSystem {
  public:
   std::unique_ptr<File> CreateExclusive(const std::string& path, IoErr* err) override {
@@ -143,20 +163,10 @@ class WinFileSystem : public FileSystem {
     return std::make_unique<WinFile>(h, 0);
   }
   std::unique_ptr<MappedFile> MapRead(const std::string& path, IoErr* err) override {
-    HANDLE h = CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-      if (err) *err = FromLastError(GetLastError());
-      return nullptr;
-    }
-    LARGE_INTEGER size;
-    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileSizeEx(h, &size)) {
-      CloseHandle(h);
-      if (err) *err = IoErr::kNotRegular;
-      return nullptr;
-    }
-    if (err) *err = IoErr::kNone;
-    if (size.QuadPart == 0) return std::make_unique<WinMappedFile>(h, nullptr, 0);
+    uint64_t size = 0;
+    HANDLE h = OpenPlainFile(path, err, size);
+    if (h == INVALID_HANDLE_VALUE) return nullptr;
+    if (size == 0) return std::make_unique<WinMappedFile>(h, nullptr, 0);
     HANDLE map = CreateFileMappingW(h, nullptr, PAGE_READONLY, 0, 0, nullptr);
     const void* view = map ? MapViewOfFile(map, FILE_MAP_READ, 0, 0, 0) : nullptr;
     if (map) CloseHandle(map);  // the view keeps the mapping
@@ -164,20 +174,13 @@ class WinFileSystem : public FileSystem {
       CloseHandle(h);
       return nullptr;
     }
-    return std::make_unique<WinMappedFile>(h, view, static_cast<uint64_t>(size.QuadPart));
+    return std::make_unique<WinMappedFile>(h, view, size);
   }
   std::unique_ptr<File> OpenRead(const std::string& path, IoErr* err) override {
-    HANDLE h = CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return Failed(err);
-    LARGE_INTEGER size;
-    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileSizeEx(h, &size)) {
-      CloseHandle(h);
-      if (err) *err = IoErr::kNotRegular;
-      return nullptr;
-    }
-    if (err) *err = IoErr::kNone;
-    return std::make_unique<WinFile>(h, static_cast<uint64_t>(size.QuadPart));
+    uint64_t size = 0;
+    HANDLE h = OpenPlainFile(path, err, size);
+    if (h == INVALID_HANDLE_VALUE) return nullptr;
+    return std::make_unique<WinFile>(h, size);
   }
   bool FileExists(const std::string& path) override {
     DWORD a = Attributes(path);
