@@ -21,7 +21,6 @@ using namespace jww;
 
 namespace {
 
-
 constexpr double kPi = std::numbers::pi;
 // A ring arc whose sweep is this close to a whole turn is drawn full.
 constexpr double kFullTurn = 6.283185307179576;
@@ -400,32 +399,28 @@ std::array<int64_t, 7> MemberCounts(const TEntJwwBlockDef& def) {
 }
 
 // How many elements of each kind the explosion will append: every placed
-// definition contributes its members once per placement.
+// definition contributes its members once per placement; uses(k) says how
+// often definition k is placed.
+template <class Uses>
+std::array<int64_t, 7> ExplosionCounts(const TJwwData& d, Uses uses) {
+  std::array<int64_t, 7> add{};
+  for (size_t i = 0; i < d.EntBlockDef.size(); ++i) {
+    const int64_t n = uses(i);
+    if (n == 0) continue;
+    const std::array<int64_t, 7> m = MemberCounts(d.EntBlockDef[i]);
+    for (int t = kEntLine; t <= kEntSolid; ++t) add[t] += n * m[t];
+  }
+  return add;
+}
+
+// The counts of the tree's nodes.
 std::array<int64_t, 7> ExplosionCounts(const TJwwData& d, int32_t nodes) {
   std::vector<int64_t> uses(d.EntBlockDef.size(), 0);
   for (int32_t k = 0; k < nodes; ++k) {
     int32_t defno = d.EntBlockTree[k].defno;
     if (defno >= 0 && defno < static_cast<int32_t>(uses.size())) ++uses[defno];
   }
-  std::array<int64_t, 7> add{};
-  for (size_t i = 0; i < d.EntBlockDef.size(); ++i) {
-    if (uses[i] == 0) continue;
-    const std::array<int64_t, 7> m = MemberCounts(d.EntBlockDef[i]);
-    for (int t = kEntLine; t <= kEntSolid; ++t) add[t] += uses[i] * m[t];
-  }
-  return add;
-}
-
-// The same, from the walk's count of placements per definition.
-std::array<int64_t, 7> ExplosionCounts(const TJwwData& d, const PlacementWalk& walk) {
-  std::array<int64_t, 7> add{};
-  for (size_t i = 0; i < d.EntBlockDef.size(); ++i) {
-    const int64_t uses = walk.Uses(i);
-    if (uses == 0) continue;
-    const std::array<int64_t, 7> m = MemberCounts(d.EntBlockDef[i]);
-    for (int t = kEntLine; t <= kEntSolid; ++t) add[t] += uses * m[t];
-  }
-  return add;
+  return ExplosionCounts(d, [&](size_t i) { return uses[i]; });
 }
 
 // The refusals both explosions share: a tree beyond its bounds, or more
@@ -443,7 +438,6 @@ std::string Refusal(const TJwwData& d, const std::array<int64_t, 7>& add) {
 std::string TreeRefusal() {
   return "the blocks nest into more than " + Grouped(static_cast<int64_t>(kMaxBlockTreeNodes)) + " placements";
 }
-
 
 // Refuses a drawing that would exceed the ceiling, before any memory is
 // taken for it; else reserves exactly what the explosion appends, so the
@@ -490,13 +484,12 @@ bool Refuse(std::string* why, std::string reason) {
 
 }  // namespace
 
-
 bool BlockExplodeInto(TJwwData& d, ElementSink& sink, std::string* why) {
   if (std::min<int64_t>(d.EntBlockN, static_cast<int64_t>(d.EntBlock.size())) <= 0)
     return true;  // nothing to explode: the definitions stay, as in the document
   const PlacementWalk walk(d);
   if (walk.TooLarge()) return Refuse(why, TreeRefusal());
-  std::string refused = Refusal(d, ExplosionCounts(d, walk));
+  std::string refused = Refusal(d, ExplosionCounts(d, [&](size_t i) { return walk.Uses(i); }));
   if (!refused.empty()) return Refuse(why, std::move(refused));
   Copies copies;
   walk.ForEach([&](const TreePlacement& p) {

@@ -119,9 +119,11 @@ bool Outside(const geom::DPoint& a, const geom::DPoint& b, const Frame& fr) {
 // computed. Bands are found only when a point beyond their edge is met.
 class EdgeBands {
  public:
-  EdgeBands(double cx, double cy, double r, double f, double tilt, double start, double sweep, const Frame& fr)
+  // c, s: the tilt's cosine and sine as the arc's points take them.
+  EdgeBands(double cx, double cy, double r, double f, double c, double s, double start, double sweep,
+            const Frame& fr)
       : cx_(cx), cy_(cy), fr_(fr) {
-    const double c = std::cos(tilt), s = std::sin(tilt), rf = r * f;
+    const double rf = r * f;
     usable_ = std::isfinite(start) && std::isfinite(sweep) && std::fabs(start) + std::fabs(sweep) < kMaxAngle &&
               FrameModerate(fr) && Moderate(cx) && Moderate(cy) && Moderate(r) && Moderate(rf) && std::isfinite(c) &&
               std::isfinite(s);
@@ -305,7 +307,7 @@ int32_t ClipEnkoCheck(int32_t full, double cx, double cy, double r, double f,
   const double step = NormalizedSweep(full, sweep) / 72;
   // The chords one by one; a chord whose two ends lie beyond one edge by
   // their angles alone is outside without its ends being computed.
-  EdgeBands bands(cx, cy, r, f, tilt, start, 72 * step, fr);
+  EdgeBands bands(cx, cy, r, f, arc.cosTilt(), arc.sinTilt(), start, 72 * step, fr);
   double th = start, prevTh = start;
   bool prevMade = true;
   int32_t prevBits = ClipOutCode(prev.x, prev.y, fr);

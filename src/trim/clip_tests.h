@@ -60,6 +60,8 @@ class ArcPoints {
     const double y = r_ * f_ * std::sin(th);
     return {0 + c_ * (x - 0) - s_ * (y - 0) + cx_, 0 + s_ * (x - 0) + c_ * (y - 0) + cy_};
   }
+  double cosTilt() const { return c_; }
+  double sinTilt() const { return s_; }
 
  private:
   double cx_, cy_, r_, f_, c_, s_;
