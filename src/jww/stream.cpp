@@ -18,12 +18,10 @@ bool JwwIn::Open(const std::string& path) {
 }
 
 bool JwwIn::OpenMapped(const std::string& path) {
-  Close();
-  map_ = platform::Fs().MapRead(path, &openError_);
-  if (!map_) return openError_ == platform::IoErr::kNone && Open(path);
-  std::unique_ptr<platform::MappedFile> map = std::move(map_);
+  std::unique_ptr<platform::MappedFile> map = platform::Fs().MapRead(path, &openError_);
+  if (!map) return openError_ == platform::IoErr::kNone && Open(path);
   OpenMemory(map->data(), static_cast<size_t>(map->size()));
-  map_ = std::move(map);
+  map_ = std::move(map);  // after OpenMemory, which lets go of any earlier one
   return true;
 }
 
