@@ -7,6 +7,7 @@
 #include <string>
 
 #include "jww/document.h"
+#include "platform/folder.h"
 #include "shell/batch_run.h"
 #include "synthetic_drawing.h"
 
@@ -156,7 +157,7 @@ int main(int argc, char** argv) {
     // The file must read back whole, with every row and kept definition.
     const std::string tmp = synth::MakeScratchFolder("orvantis-check");
     jww::TJwwData doc;
-    doc.BindImageFolder = tmp;
+    doc.BindImageFolder = platform::OpenPrivateFolder(tmp, false);
     const bool ok = jww::TJwwData::FileCheck(out) && doc.FileIn(out);
     const bool same = ok && doc.Enthd.n1 == st.rows && doc.Enthd.n2 == st.definitions &&
                       (o.version < 700 || doc.BindImageN == st.images);

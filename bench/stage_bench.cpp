@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "geom/block_explode.h"
+#include "platform/folder.h"
 #include "jww/document.h"
 #include "platform/file_system.h"
 #include "shell/batch_run.h"
@@ -88,7 +89,7 @@ class Workspace {
     d.bytes = static_cast<int64_t>(fs::file_size(d.path));
     d.rows = st.rows;
     jww::TJwwData doc;
-    doc.BindImageFolder = ImageFolder();
+    doc.BindImageFolder = platform::OpenPrivateFolder(ImageFolder(), false);
     if (!doc.FileIn(d.path)) {
       err = "the drawing does not read back";
       return false;
@@ -146,7 +147,7 @@ void Rates(benchmark::State& state, int64_t elements, int64_t bytes) {
 // A document whose images go to the workspace's image folder.
 std::unique_ptr<jww::TJwwData> NewDocument() {
   auto doc = std::make_unique<jww::TJwwData>();
-  doc->BindImageFolder = Workspace::Get().ImageFolder();
+  doc->BindImageFolder = platform::OpenPrivateFolder(Workspace::Get().ImageFolder(), false);
   return doc;
 }
 

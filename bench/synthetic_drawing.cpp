@@ -1,4 +1,5 @@
 #include "synthetic_drawing.h"
+#include "platform/folder.h"
 
 #include <stdlib.h>
 
@@ -681,7 +682,7 @@ bool Build(TJwwData& doc, const Options& o, const std::string& imageFolder, Stat
     err = "the empty drawing of version " + std::to_string(o.version) + " does not read back";
     return false;
   }
-  doc.BindImageFolder = imageFolder;
+  doc.BindImageFolder = platform::OpenPrivateFolder(imageFolder, false);
   Generator g(doc, o, st);
   if (!g.Images(imageFolder, err)) return false;
   g.Definitions();

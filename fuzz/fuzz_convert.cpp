@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
+#include "platform/folder.h"
 #include "jww/document.h"
 #include "jww/stream.h"
 #include "trim/conversion.h"
@@ -37,7 +38,7 @@ bool Convert(jww::TJwwData& d, std::vector<uint8_t>& out) {
 // The batch run's conversion of the same bytes, in one pass.
 bool ConvertInOnePass(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
   jww::TJwwData d;
-  d.BindImageFolder = fuzz::ImageFolder();
+  d.BindImageFolder = platform::OpenPrivateFolder(fuzz::ImageFolder(), false);
   jww::JwwOut o;
   o.OpenMemory();
   const trim::ConversionResult r = trim::ConvertDrawing(d, trim::DrawingSource{"", data, size}, &o, nullptr, nullptr);
@@ -52,7 +53,7 @@ bool ConvertInOnePass(const uint8_t* data, size_t size, std::vector<uint8_t>& ou
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::LeakGuard guard;
   jww::TJwwData d;
-  d.BindImageFolder = fuzz::ImageFolder();
+  d.BindImageFolder = platform::OpenPrivateFolder(fuzz::ImageFolder(), false);
   d.FileInMemory(data, size);
   std::vector<uint8_t> first;
   // The batch run converts only what FileCheck accepts: a known version.
@@ -64,14 +65,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ConvertInOnePass(data, size, once) != converted || (converted && once != first)) std::abort();
     if (!converted) return 0;
     jww::TJwwData r;
-    r.BindImageFolder = fuzz::ImageFolder();
+    r.BindImageFolder = platform::OpenPrivateFolder(fuzz::ImageFolder(), false);
     // Reading the output extracts the images it carries again.
     if (!r.FileInMemory(first.data(), first.size())) std::abort();
     std::vector<uint8_t> second;
     if (!Convert(r, second)) std::abort();
     fuzz::Release(r);
     jww::TJwwData t;
-    t.BindImageFolder = fuzz::ImageFolder();
+    t.BindImageFolder = platform::OpenPrivateFolder(fuzz::ImageFolder(), false);
     if (!t.FileInMemory(second.data(), second.size())) std::abort();
     std::vector<uint8_t> third;
     if (!Convert(t, third) || third != second) std::abort();

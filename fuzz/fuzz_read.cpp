@@ -4,12 +4,13 @@
 #include <cstdlib>
 
 #include "fuzz_support.h"
+#include "platform/folder.h"
 #include "jww/document.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   fuzz::LeakGuard guard;
   jww::TJwwData d;
-  d.BindImageFolder = fuzz::ImageFolder();
+  d.BindImageFolder = platform::OpenPrivateFolder(fuzz::ImageFolder(), false);
   const bool ok = d.FileInMemory(data, size);
   if (ok != d.ReadError.empty()) std::abort();
   if (d.EntLineN > static_cast<int32_t>(d.EntLine.size()) || d.EntBlockDefN > static_cast<int32_t>(d.EntBlockDef.size()) ||

@@ -139,7 +139,7 @@ void TForm1::FormClose() {
 
 void TForm1::CreateJww() {
   JWW_ = std::make_unique<jww::TJwwData>();
-  JWW_->BindImageFolder = images_ ? images_->path() : "";
+  JWW_->BindImageFolder = images_ ? images_->folder() : nullptr;
 }
 
 void TForm1::DestroyJww() {
@@ -302,7 +302,7 @@ void TForm1::ListBox1DblClick() {
   int line = static_cast<int>(SendMessageW(Control(kListBox1), LB_GETCARETINDEX, 0, 0));
   auto it = std::find_if(logged_.begin(), logged_.end(),
                          [line](const LoggedFile& f) { return line >= f.first && line < f.end; });
-  if (it == logged_.end() || !it->converted || !JWW_ || !images_) return;
+  if (it == logged_.end() || !it->converted || !JWW_ || !images_ || !images_->folder()) return;
   std::string name = shell::FileNamePart(it->src);
   size_t dot = name.rfind('.');
   std::string path = shell::MakeUniqueFileName(images_->path() + name.substr(0, dot) + ".svg");

@@ -158,10 +158,10 @@ int RunConvert(const std::vector<std::string>& args) {
   shell::RunSummary sum;
   if (jobs == 1 || o.files.size() == 1) {
     jww::TJwwData doc;
-    doc.BindImageFolder = images.path();
+    doc.BindImageFolder = images.folder();
     sum = shell::RunProc(doc, o.files, host);
   } else {
-    sum = shell::RunProcJobs(o.files, host, jobs, images.path());
+    sum = shell::RunProcJobs(o.files, host, jobs, images.folder().get());
   }
   bool clean = sum.started && !sum.stopped && sum.failed == 0 && sum.salvaged == 0;
   return clean ? 0 : 1;

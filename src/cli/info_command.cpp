@@ -89,9 +89,9 @@ int RunInfo(const std::vector<std::string>& args) {
     Err("usage: orvantis-cli info [--json] FILE...\n");
     return 2;
   }
-  jww::TJwwData doc;
   shell::RunImageFolder images{};
-  doc.BindImageFolder = images.path();
+  jww::TJwwData doc;  // lets go of the image folder before it is removed
+  doc.BindImageFolder = images.folder();
   int status = 0;
   for (const auto& path : files) {
     std::string reason = shell::SourceRefusal(path);

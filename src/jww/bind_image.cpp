@@ -16,10 +16,9 @@ namespace {
 constexpr size_t kCopyBlock = 2048;
 const JString kTempRef = u"^@BM%temp%";
 
-bool FileExists(const std::string& path) { return !path.empty() && platform::Fs().FileExists(path); }
-
-void DeleteFile(const std::string& path) {
-  if (!path.empty()) platform::Fs().DeleteFile(path);  // a failed clean-up is ignored
+// The image's file in the folder; a failed clean-up is ignored.
+void DeleteFile(platform::Folder& folder, const std::string& name) {
+  if (!name.empty()) folder.DeleteFile(name);
 }
 
 bool HasGzExt(const JString& name) {
@@ -29,11 +28,11 @@ bool HasGzExt(const JString& name) {
 
 // Copies n payload bytes from the drawing into a new file; false when the
 // file could not be made whole. The payload is consumed in any case.
-bool Extract(JwwIn& in, const std::string& path, int32_t n) {
+bool Extract(JwwIn& in, platform::Folder& folder, const std::string& name, int32_t n) {
   // A file of the same name (an earlier image of this drawing) gives way;
   // the new one is made without following any link planted at its name.
-  DeleteFile(path);
-  std::unique_ptr<platform::File> f = platform::Fs().CreateExclusive(path, nullptr);
+  DeleteFile(folder, name);
+  std::unique_ptr<platform::File> f = folder.CreateExclusive(name, nullptr);
   if (!f) {
     if (n > 0) in.Skip(static_cast<uint64_t>(n));
     return false;
@@ -47,7 +46,7 @@ bool Extract(JwwIn& in, const std::string& path, int32_t n) {
     if (got < take) {
       // The drawing ends inside the payload: no part of the image is kept.
       f.reset();
-      DeleteFile(path);
+      DeleteFile(folder, name);
       throw JwwIoError(kErrFileIo);
     }
     if (ok && !f->Write(buf, got)) ok = false;
@@ -58,7 +57,7 @@ bool Extract(JwwIn& in, const std::string& path, int32_t n) {
 
 }  // namespace
 
-std::string BindImagePath(const std::string& folder, const JString& name) {
+std::string BindImageFileName(const JString& name) {
   if (name.empty() || name == u"." || name == u"..") return "";
   for (char16_t c : name) {
     if (c < 0x20) return "";
@@ -70,7 +69,12 @@ std::string BindImagePath(const std::string& folder, const JString& name) {
         break;
     }
   }
-  return folder + ToUtf8(name);
+  return ToUtf8(name);
+}
+
+bool BindImageExists(const TJwwData& d, const JString& name) {
+  const std::string file = BindImageFileName(name);
+  return d.BindImageFolder && !file.empty() && d.BindImageFolder->FileExists(file);
 }
 
 JString ImageReferenceName(const JString& text) {
@@ -113,21 +117,19 @@ void TJwwData::ReadBindImages(JwwIn& in) {
     TBindImageType& e = BindImage[i];
     e.Fname = std::move(name);
     e.Fsize = in.I32();
-    std::string path = BindImagePath(BindImageFolder, e.Fname);
-    if (e.Fname.empty() || e.Fsize == 0 || path.empty() || !ExtractImages) {
+    const std::string file = BindImageFileName(e.Fname);
+    if (e.Fname.empty() || e.Fsize == 0 || file.empty() || !ExtractImages || !BindImageFolder) {
       if (e.Fsize > 0) in.Skip(static_cast<uint64_t>(e.Fsize));
       continue;
     }
-    if (!Extract(in, path, e.Fsize)) DeleteFile(path);
+    if (!Extract(in, *BindImageFolder, file, e.Fsize)) DeleteFile(*BindImageFolder, file);
   }
 }
 
 void TJwwData::BindImageDeleteGzFile() {
   for (int32_t i = 0; i < BindImageN && i < static_cast<int32_t>(BindImage.size()); ++i) {
     const JString& name = BindImage[i].Fname;
-    if (!HasGzExt(name)) continue;
-    std::string path = BindImagePath(BindImageFolder, name);
-    if (FileExists(path)) DeleteFile(path);
+    if (HasGzExt(name) && BindImageExists(*this, name)) DeleteFile(*BindImageFolder, BindImageFileName(name));
   }
 }
 
@@ -135,8 +137,7 @@ void TJwwData::BindImageDeleteNonGzFile() {
   for (int32_t i = 0; i < BindImageN && i < static_cast<int32_t>(BindImage.size()); ++i) {
     JString name = BindImage[i].Fname;
     if (HasGzExt(name)) name.resize(name.size() - 3);
-    std::string path = BindImagePath(BindImageFolder, name);
-    if (FileExists(path)) DeleteFile(path);
+    if (BindImageExists(*this, name)) DeleteFile(*BindImageFolder, BindImageFileName(name));
   }
 }
 
@@ -185,7 +186,7 @@ void WriteBindImages(TJwwData& d, JwwOut& out) {
   std::span<TBindImageType> images = MarkImagesInUse(d);
   int32_t count = 0;
   for (auto& e : images) {
-    if (e.exf && !FileExists(BindImagePath(d.BindImageFolder, e.Fname))) e.exf = false;
+    if (e.exf && !BindImageExists(d, e.Fname)) e.exf = false;
     if (e.exf) ++count;
   }
   out.I32(count);
@@ -193,7 +194,7 @@ void WriteBindImages(TJwwData& d, JwwOut& out) {
     if (!e.exf) continue;
     // Opened before its name goes out: an image that cannot be read fails
     // the whole file rather than leave a section that disagrees with its count.
-    std::unique_ptr<platform::File> f = platform::Fs().OpenRead(BindImagePath(d.BindImageFolder, e.Fname), nullptr);
+    std::unique_ptr<platform::File> f = d.BindImageFolder->OpenRead(BindImageFileName(e.Fname), nullptr);
     if (!f || f->Size() > INT32_MAX) throw JwwIoError(kErrFileIo);
     WriteArchiveString(d, out, e.Fname);
     out.I32(static_cast<int32_t>(f->Size()));

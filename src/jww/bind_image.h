@@ -9,10 +9,11 @@
 
 namespace jww {
 
-// Folder + stored name as a file path, or "" when the name could reach
-// outside the folder (a path delimiter, a drive, "..") or holds characters
-// no file name may hold. Such images are never extracted, written or deleted.
-std::string BindImagePath(const std::string& folder, const JString& name);
+// A stored name as the name of its file in the image folder, or "" when the
+// name could reach outside the folder (a path delimiter, a drive, "..") or
+// holds characters no file name may hold. Such images are never extracted,
+// written or deleted.
+std::string BindImageFileName(const JString& name);
 
 // The image name an image-reference text names ("^@BM%temp%name,..."), or ""
 // when the text names none.
@@ -22,6 +23,8 @@ JString ImageReferenceName(const JString& text);
 JString UpperName(const JString& s);
 
 class TJwwData;
+// The image's file lies in the document's image folder.
+bool BindImageExists(const TJwwData& d, const JString& name);
 // Marks (exf) the embedded images that a remaining text names, those the
 // writer carries when their files exist; returns the images.
 std::span<TBindImageType> MarkImagesInUse(TJwwData& d);

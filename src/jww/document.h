@@ -5,11 +5,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "jww/records.h"
 #include "platform/file_system.h"
+#include "platform/folder.h"
 
 namespace jww {
 
@@ -92,8 +94,10 @@ class TJwwData {
   // The nesting unfolds beyond the tree's bounds: the tree holds only the
   // top-level insertions.
   bool BlockTreeTooLarge = false;
-  std::string BindImageFolder;  // ends with the path delimiter
-  bool ExtractImages = true;    // false: images are read past, no file is made
+  // The private folder that receives extracted images; none: no image is
+  // extracted.
+  std::shared_ptr<platform::Folder> BindImageFolder;
+  bool ExtractImages = true;  // false: images are read past, no file is made
   std::vector<TBindImageType> BindImage;
   int32_t BindImageN = 0;
   // Upper-cased image names that remaining texts name which the document

@@ -528,10 +528,11 @@ bool TJwwData::ReadAll(JwwIn& in, ElementSink* sink) {
     ok = false;
     ReadError = ListStop(r.Section(), in);
   }
-  if (in.SourceChanged()) {
+  if (const platform::SourceChange c = in.SourceChanged(); c != platform::SourceChange::kNone) {
     ok = false;
     SourceChanged = true;
-    ReadError = "the file was cut short by another program while it was read";
+    ReadError = c == platform::SourceChange::kShorter ? "the file was cut short by another program while it was read"
+                                                      : "the file was changed by another program while it was read";
   }
   in.Close();
   // A conversion that passes the elements through walks the placements

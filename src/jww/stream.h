@@ -38,8 +38,12 @@ class JwwIn {
   // The same, reading the file through a mapping where the system offers
   // one: no copy of its bytes is made.
   bool OpenMapped(const std::string& path);
-  // The mapped file lost bytes while it was read: they read as zeros.
-  bool SourceChanged() const { return map_ && map_->Changed(); }
+  // Whether another program changed the file while it was read (bytes a
+  // mapped file lost read as zeros).
+  platform::SourceChange SourceChanged() const {
+    if (map_) return map_->Changed();
+    return file_ ? file_->Changed() : platform::SourceChange::kNone;
+  }
   platform::IoErr OpenError() const { return openError_; }
   // Reads from memory (tests and in-process round trips).
   void OpenMemory(const void* data, size_t n);

@@ -14,6 +14,8 @@ const char* IoErrText(IoErr e) {
     case IoErr::kDenied: return "not writable or not readable (access denied)";
     case IoErr::kNoSpace: return "disk full";
     case IoErr::kNotRegular: return "not a regular file";
+    case IoErr::kTooLarge: return "file too large for this destination";
+    case IoErr::kNameTooLong: return "name too long";
     case IoErr::kOther: break;
   }
   return "input/output error";

@@ -19,7 +19,18 @@ enum class IoErr {
   kDenied,      // no permission, or a read-only medium
   kNoSpace,     // the disk or the quota is full, or the file is too large
   kNotRegular,  // a folder, a pipe, a device: not a plain file
+  kTooLarge,    // larger than this destination takes (a file size limit)
+  kNameTooLong, // a name longer than the file system takes
   kOther,
+};
+
+// What became of a file since it was opened for reading. A program can put
+// a file's time of last change back, but not its status-change time, its
+// identity or its size, so those tell a rewrite too.
+enum class SourceChange {
+  kNone,
+  kShorter,    // cut short
+  kRewritten,  // written to in any other way: extended, replaced, rewritten in place
 };
 
 // Plain words for an error kind, for messages.
@@ -46,19 +57,25 @@ class File {
   virtual uint64_t Size() const = 0;
   // False when anything written could not be stored.
   virtual bool Close() = 0;
+  // For a file opened for reading: whether another program changed it since.
+  virtual SourceChange Changed() const { return SourceChange::kNone; }
+  // For a file opened for reading: it belongs to this user or to the system
+  // and nobody else may write to it (always true where access lists, not
+  // owners and modes, decide).
+  virtual bool OwnedSafely() const { return true; }
   IoErr error = IoErr::kNone;  // the first failure
 };
 
 // A plain file's bytes mapped into memory for reading, without a copy.
-// Others may read the file meanwhile. Where the system cannot keep writers
-// away (POSIX), bytes the file loses while mapped read as zeros instead of
-// ending the program, and Changed() says that the file was written to.
+// Others may read the file meanwhile. Bytes the file loses while mapped read
+// as zeros instead of ending the program, and Changed() says that the file
+// was written to.
 class MappedFile {
  public:
   virtual ~MappedFile() = default;
   virtual const uint8_t* data() const = 0;
   virtual uint64_t size() const = 0;
-  virtual bool Changed() const = 0;
+  virtual SourceChange Changed() const = 0;
 };
 
 struct FolderEntry {
@@ -76,7 +93,7 @@ class FileSystem {
   // A plain file for reading; others may read it meanwhile but not write.
   virtual std::unique_ptr<File> OpenRead(const std::string& path, IoErr* err) = 0;
   // A plain file mapped for reading; nullptr when it is not a plain file or
-  // cannot be mapped (then OpenRead it).
+  // is better not mapped (err kNone: then OpenRead it).
   virtual std::unique_ptr<MappedFile> MapRead(const std::string& path, IoErr* err) = 0;
   virtual bool FileExists(const std::string& path) = 0;
   // Any directory entry of that name: a file, a folder, even a dangling link.

@@ -23,8 +23,9 @@ IoErr FromErrno(int e) {
     case EPERM:
     case EROFS: return IoErr::kDenied;
     case ENOSPC:
-    case EDQUOT:
-    case EFBIG: return IoErr::kNoSpace;
+    case EDQUOT: return IoErr::kNoSpace;
+    case EFBIG: return IoErr::kTooLarge;
+    case ENAMETOOLONG: return IoErr::kNameTooLong;
     case ELOOP: return IoErr::kExists;  // a link stands at the new file's name
     case EISDIR: return IoErr::kNotRegular;
     default: return IoErr::kOther;
@@ -35,7 +36,9 @@ namespace {
 
 class PosixFile : public File {
  public:
-  PosixFile(int fd, uint64_t size) : fd_(fd), size_(size) {}
+  PosixFile(int fd, uint64_t size, bool watch) : fd_(fd), size_(size), watch_(watch) {
+    if (watch_ && ::fstat(fd_, &opened_) != 0) watch_ = false;
+  }
   ~PosixFile() override {
     if (fd_ >= 0) ::close(fd_);
   }
@@ -95,6 +98,14 @@ class PosixFile : public File {
     fd_ = -1;
     return fd < 0 || ::close(fd) == 0 || Fail(errno);
   }
+  SourceChange Changed() const override {
+    return watch_ && fd_ >= 0 ? ChangeSince(opened_, fd_) : SourceChange::kNone;
+  }
+  bool OwnedSafely() const override {
+    struct stat st;
+    return fd_ >= 0 && ::fstat(fd_, &st) == 0 && (st.st_uid == ::geteuid() || st.st_uid == 0) &&
+           (st.st_mode & 022) == 0;
+  }
 
  private:
   bool Fail(int e) {
@@ -117,6 +128,8 @@ class PosixFile : public File {
   }
   int fd_;
   uint64_t size_;
+  bool watch_;
+  struct stat opened_ {};
   uint64_t written_ = 0, kicked_ = 0;
 };
 
@@ -125,7 +138,7 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<File> CreateExclusive(const std::string& path, IoErr* err) override {
     int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd < 0) return Failed(err, errno);
-    return std::make_unique<PosixFile>(fd, 0);
+    return std::make_unique<PosixFile>(fd, 0, false);
   }
   std::unique_ptr<MappedFile> MapRead(const std::string& path, IoErr* err) override {
     return MapPlainFile(path, err);
@@ -143,7 +156,7 @@ class PosixFileSystem : public FileSystem {
     }
     ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
     if (err) *err = IoErr::kNone;
-    return std::make_unique<PosixFile>(fd, static_cast<uint64_t>(st.st_size));
+    return std::make_unique<PosixFile>(fd, static_cast<uint64_t>(st.st_size), true);
   }
   bool FileExists(const std::string& path) override {
     struct stat st;
@@ -219,6 +232,20 @@ class PosixFileSystem : public FileSystem {
 };
 
 }  // namespace
+
+std::unique_ptr<File> WrapFile(int fd, uint64_t size, bool watch) {
+  return std::make_unique<PosixFile>(fd, size, watch);
+}
+
+SourceChange ChangeSince(const struct stat& then, int fd) {
+  struct stat now;
+  if (::fstat(fd, &now) != 0) return SourceChange::kRewritten;
+  if (now.st_size < then.st_size) return SourceChange::kShorter;
+  const bool same = now.st_size == then.st_size && now.st_dev == then.st_dev && now.st_ino == then.st_ino &&
+                    now.st_mtim.tv_sec == then.st_mtim.tv_sec && now.st_mtim.tv_nsec == then.st_mtim.tv_nsec &&
+                    now.st_ctim.tv_sec == then.st_ctim.tv_sec && now.st_ctim.tv_nsec == then.st_ctim.tv_nsec;
+  return same ? SourceChange::kNone : SourceChange::kRewritten;
+}
 
 unsigned long CurrentProcessId() { return static_cast<unsigned long>(::getpid()); }
 

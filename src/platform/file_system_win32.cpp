@@ -3,11 +3,10 @@
 #include <windows.h>
 
 #include "platform/file_system.h"
+#include "platform/files_win32.h"
 #include "platform/wide_path.h"
 
 namespace platform {
-
-namespace {
 
 IoErr FromLastError(DWORD e) {
   switch (e) {
@@ -22,15 +21,44 @@ IoErr FromLastError(DWORD e) {
     case ERROR_SHARING_VIOLATION:
     case ERROR_LOCK_VIOLATION: return IoErr::kDenied;
     case ERROR_DISK_FULL:
-    case ERROR_HANDLE_DISK_FULL:
-    case ERROR_FILE_TOO_LARGE: return IoErr::kNoSpace;
+    case ERROR_HANDLE_DISK_FULL: return IoErr::kNoSpace;
+    case ERROR_FILE_TOO_LARGE: return IoErr::kTooLarge;
+    case ERROR_FILENAME_EXCED_RANGE: return IoErr::kNameTooLong;
     default: return IoErr::kOther;
   }
 }
 
+namespace {
+
+// What tells whether another program changed a file: its size, times of
+// last write and of last change, and its identity on its volume.
+struct Stamp {
+  bool ok = false;
+  uint64_t size = 0, write = 0, change = 0, index = 0;
+  DWORD volume = 0;
+};
+
+Stamp StampOf(HANDLE h) {
+  Stamp s;
+  BY_HANDLE_FILE_INFORMATION info;
+  FILE_BASIC_INFO basic;
+  if (!GetFileInformationByHandle(h, &info) ||
+      !GetFileInformationByHandleEx(h, FileBasicInfo, &basic, sizeof basic))
+    return s;
+  s.ok = true;
+  s.size = (static_cast<uint64_t>(info.nFileSizeHigh) << 32) | info.nFileSizeLow;
+  s.write = (static_cast<uint64_t>(info.ftLastWriteTime.dwHighDateTime) << 32) | info.ftLastWriteTime.dwLowDateTime;
+  s.change = static_cast<uint64_t>(basic.ChangeTime.QuadPart);
+  s.index = (static_cast<uint64_t>(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+  s.volume = info.dwVolumeSerialNumber;
+  return s;
+}
+
 class WinFile : public File {
  public:
-  WinFile(HANDLE h, uint64_t size) : h_(h), size_(size) {}
+  WinFile(HANDLE h, uint64_t size, bool watch) : h_(h), size_(size) {
+    if (watch) opened_ = StampOf(h);
+  }
   ~WinFile() override {
     if (h_ != INVALID_HANDLE_VALUE) CloseHandle(h_);
   }
@@ -79,6 +107,18 @@ class WinFile : public File {
     h_ = INVALID_HANDLE_VALUE;
     return h == INVALID_HANDLE_VALUE || CloseHandle(h) || Fail();
   }
+  // The share mode keeps writers away on Windows itself, but not every
+  // writer of a network share or of a file system shared with another
+  // system; so the file is still compared with how it was opened.
+  SourceChange Changed() const override {
+    if (!opened_.ok || h_ == INVALID_HANDLE_VALUE) return SourceChange::kNone;
+    const Stamp now = StampOf(h_);
+    if (!now.ok) return SourceChange::kRewritten;
+    if (now.size < opened_.size) return SourceChange::kShorter;
+    const bool same = now.size == opened_.size && now.write == opened_.write && now.change == opened_.change &&
+                      now.index == opened_.index && now.volume == opened_.volume;
+    return same ? SourceChange::kNone : SourceChange::kRewritten;
+  }
 
  private:
   bool Fail() {
@@ -109,26 +149,7 @@ class WinFile : public File {
   }
   HANDLE h_;
   uint64_t size_;
-};
-
-// While the file is open here no other program may write it (the share mode
-// lets others read only), so a mapping never loses its bytes.
-class WinMappedFile : public MappedFile {
- public:
-  WinMappedFile(HANDLE file, const void* view, uint64_t size) : file_(file), view_(view), size_(size) {}
-  ~WinMappedFile() override {
-    if (view_) UnmapViewOfFile(view_);
-    CloseHandle(file_);
-  }
-  const uint8_t* data() const override { return view_ ? static_cast<const uint8_t*>(view_) : &empty_; }
-  uint64_t size() const override { return size_; }
-  bool Changed() const override { return false; }
-
- private:
-  HANDLE file_;
-  const void* view_;
-  uint64_t size_;
-  static constexpr uint8_t empty_ = 0;
+  Stamp opened_;
 };
 
 DWORD Attributes(const std::string& path) { return GetFileAttributesW(WidePath(path).c_str()); }
@@ -160,27 +181,21 @@ class WinFileSystem : public FileSystem {
                            FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
     if (h == INVALID_HANDLE_VALUE) return Failed(err);
     if (err) *err = IoErr::kNone;
-    return std::make_unique<WinFile>(h, 0);
+    return std::make_unique<WinFile>(h, 0, false);
   }
+  // Drawings are read with ReadFile, never mapped: a mapped file that
+  // another system's writer cuts short raises a fault no handler of ours
+  // can turn into zeros, and reading costs about as much here.
   std::unique_ptr<MappedFile> MapRead(const std::string& path, IoErr* err) override {
-    uint64_t size = 0;
-    HANDLE h = OpenPlainFile(path, err, size);
-    if (h == INVALID_HANDLE_VALUE) return nullptr;
-    if (size == 0) return std::make_unique<WinMappedFile>(h, nullptr, 0);
-    HANDLE map = CreateFileMappingW(h, nullptr, PAGE_READONLY, 0, 0, nullptr);
-    const void* view = map ? MapViewOfFile(map, FILE_MAP_READ, 0, 0, 0) : nullptr;
-    if (map) CloseHandle(map);  // the view keeps the mapping
-    if (!view) {
-      CloseHandle(h);
-      return nullptr;
-    }
-    return std::make_unique<WinMappedFile>(h, view, size);
+    (void)path;
+    if (err) *err = IoErr::kNone;
+    return nullptr;
   }
   std::unique_ptr<File> OpenRead(const std::string& path, IoErr* err) override {
     uint64_t size = 0;
     HANDLE h = OpenPlainFile(path, err, size);
     if (h == INVALID_HANDLE_VALUE) return nullptr;
-    return std::make_unique<WinFile>(h, size);
+    return std::make_unique<WinFile>(h, size, true);
   }
   bool FileExists(const std::string& path) override {
     DWORD a = Attributes(path);
@@ -243,6 +258,10 @@ class WinFileSystem : public FileSystem {
 };
 
 }  // namespace
+
+std::unique_ptr<File> WrapHandle(HANDLE h, uint64_t size, bool watch) {
+  return std::make_unique<WinFile>(h, size, watch);
+}
 
 unsigned long CurrentProcessId() { return GetCurrentProcessId(); }
 

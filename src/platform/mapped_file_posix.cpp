@@ -33,6 +33,9 @@ struct sigaction g_previous;
 std::once_flag g_installed;
 
 void OnBusError(int sig, siginfo_t* info, void* context) {
+  // Sent by a program (kill, sigqueue), not raised by a fault: nothing to
+  // mend, and the guard stays for the faults to come.
+  if (info->si_code <= 0) return;
   const uintptr_t at = reinterpret_cast<uintptr_t>(info->si_addr);
   for (Slot& s : g_slots) {
     const uintptr_t b = s.begin.load(std::memory_order_acquire);
@@ -80,11 +83,6 @@ void Unregister(Slot* s) {
   s->taken.store(0, std::memory_order_release);
 }
 
-// Any write changes a file's time of last change.
-bool SameFile(const struct stat& a, const struct stat& b) {
-  return a.st_size == b.st_size && a.st_mtim.tv_sec == b.st_mtim.tv_sec && a.st_mtim.tv_nsec == b.st_mtim.tv_nsec;
-}
-
 class PosixMappedFile : public MappedFile {
  public:
   PosixMappedFile(int fd, void* p, size_t n, Slot* slot, const struct stat& st)
@@ -96,13 +94,14 @@ class PosixMappedFile : public MappedFile {
   }
   const uint8_t* data() const override { return p_ ? static_cast<const uint8_t*>(p_) : &empty_; }
   uint64_t size() const override { return n_; }
-  // A page lost while it was read, or a file whose size or time of change
-  // differs from when it was mapped (a cut within the last page loses no
-  // page; its bytes read as zeros).
-  bool Changed() const override {
-    if (slot_ && slot_->changed.load(std::memory_order_acquire) != 0) return true;
-    struct stat now;
-    return ::fstat(fd_, &now) != 0 || !SameFile(now, st_);
+  // A page lost while it was read, or a file that differs from when it was
+  // mapped (a cut within the last page loses no page; its bytes read as
+  // zeros).
+  SourceChange Changed() const override {
+    const SourceChange c = ChangeSince(st_, fd_);
+    if (c == SourceChange::kNone && slot_ && slot_->changed.load(std::memory_order_acquire) != 0)
+      return SourceChange::kShorter;
+    return c;
   }
 
  private:
@@ -133,11 +132,18 @@ std::unique_ptr<MappedFile> MapPlainFile(const std::string& path, IoErr* err) {
   }
   const size_t n = static_cast<size_t>(st.st_size);
   if (n == 0) return std::make_unique<PosixMappedFile>(fd, nullptr, 0, nullptr, st);
+  // A file with holes is read, not mapped: touching a hole of a mapped file
+  // on a memory file system fills it for good.
+  const off_t hole = ::lseek(fd, 0, SEEK_HOLE);
+  if (hole >= 0 && hole < st.st_size) {
+    ::close(fd);
+    return nullptr;
+  }
   std::call_once(g_installed, InstallHandler);
-  // Every page is put in place at once: one call instead of a fault per
-  // few pages while the file is read. Shared, read-only: the page cache's
-  // own pages, put in place about twice as fast as a private mapping's.
-  void* p = ::mmap(nullptr, n, PROT_READ, MAP_SHARED | MAP_POPULATE, fd, 0);
+  // Shared, read-only: the page cache's own pages. They are put in place as
+  // the reader comes to them, so that time and memory follow what is read,
+  // never the file's size.
+  void* p = ::mmap(nullptr, n, PROT_READ, MAP_SHARED, fd, 0);
   if (p == MAP_FAILED) {
     ::close(fd);
     return nullptr;

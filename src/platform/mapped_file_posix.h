@@ -1,5 +1,7 @@
-// Plain files mapped for reading on POSIX systems.
+// Pieces the POSIX file system, its mappings and its folders share.
 #pragma once
+
+#include <sys/stat.h>
 
 #include <memory>
 #include <string>
@@ -10,6 +12,13 @@ namespace platform {
 
 // The error kind of a system error number.
 IoErr FromErrno(int e);
+
+// A file open on fd, of that size at opening, read and written through it;
+// `watch`: opened for reading, so that Changed() compares it with how it was
+// then.
+std::unique_ptr<File> WrapFile(int fd, uint64_t size, bool watch);
+// What became of the file open on fd since it looked like `then`.
+SourceChange ChangeSince(const struct stat& then, int fd);
 
 // nullptr when the path is no plain file (err says why) or the mapping
 // fails (err kNone: read the file instead).

@@ -36,8 +36,7 @@ void SummaryObserver::Read(const jww::TJwwData& d) { s_.read.n[6] = d.EntBlockN;
 void SummaryObserver::Trimmed(jww::TJwwData& d) {
   s_.imagesKept = s_.imagesDropped = 0;
   for (const auto& e : jww::MarkImagesInUse(d)) {
-    bool kept = e.exf && (!d.ExtractImages ||
-                          platform::Fs().FileExists(jww::BindImagePath(d.BindImageFolder, e.Fname)));
+    bool kept = e.exf && (!d.ExtractImages || jww::BindImageExists(d, e.Fname));
     (kept ? s_.imagesKept : s_.imagesDropped)++;
   }
 }

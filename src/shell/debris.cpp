@@ -3,7 +3,6 @@
 #include "platform/file_system.h"
 #include "shell/output_file.h"
 #include "shell/output_naming.h"
-#include "shell/temp_folder.h"
 
 namespace shell {
 
@@ -11,11 +10,15 @@ namespace {
 
 constexpr int64_t kDay = 24 * 60 * 60;
 
-// The pid of a "run-<pid>" name; 0 when the name is not one.
+// The pid of a "run-<pid>" or "run-<pid>-<suffix>" name; 0 when the name is
+// not one.
 unsigned long RunFolderPid(const std::string& name) {
-  if (!name.starts_with("run-") || name.size() == 4 || name.size() > 14) return 0;
+  if (!name.starts_with("run-")) return 0;
+  size_t end = name.find('-', 4);
+  if (end == std::string::npos) end = name.size();
+  if (end == 4 || end > 14) return 0;
   unsigned long pid = 0;
-  for (size_t i = 4; i < name.size(); ++i) {
+  for (size_t i = 4; i < end; ++i) {
     if (name[i] < '0' || name[i] > '9') return 0;
     pid = pid * 10 + static_cast<unsigned long>(name[i] - '0');
   }
@@ -24,22 +27,16 @@ unsigned long RunFolderPid(const std::string& name) {
 
 }  // namespace
 
-void RemoveRunFolder(const std::string& runFolder) {
-  platform::FileSystem& fs = platform::Fs();
-  std::string base = AddPathDelim(runFolder);
-  for (const auto& e : fs.ListFolder(base)) {
-    if (!e.folder) fs.DeleteFile(base + e.name);
-    else if (e.name.starts_with("job")) RemoveRunFolder(base + e.name);  // a worker's images
-  }
-  RemoveTempFolderIfEmpty(runFolder);
+void ClearRunFolder(platform::Folder& run) {
+  platform::ClearFolder(run, [](const std::string& name) { return name.starts_with("job"); });
 }
 
-void RemoveDeadRunFolders(const std::string& tempFolder) {
-  std::string base = AddPathDelim(tempFolder);
-  for (const auto& e : platform::Fs().ListFolder(base)) {
+void RemoveDeadRunFolders(platform::Folder& temp) {
+  for (const auto& e : temp.List()) {
     unsigned long pid = RunFolderPid(e.name);
-    if (e.folder && pid != 0 && pid != platform::CurrentProcessId() && !platform::ProcessRuns(pid))
-      RemoveRunFolder(base + e.name);
+    if (!e.folder || pid == 0 || pid == platform::CurrentProcessId() || platform::ProcessRuns(pid)) continue;
+    if (auto run = temp.OpenFolder(e.name)) ClearRunFolder(*run);
+    temp.RemoveFolder(e.name);
   }
 }
 

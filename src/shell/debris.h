@@ -4,16 +4,18 @@
 
 #include <string>
 
+#include "platform/folder.h"
+
 namespace shell {
 
-// Removes the "run-<pid>" folders, with their images, of processes that no
-// longer run.
-void RemoveDeadRunFolders(const std::string& tempFolder);
+// Removes the "run-<pid>-..." folders, with their images, of processes that
+// no longer run. Links are removed, never followed.
+void RemoveDeadRunFolders(platform::Folder& temp);
 // Removes this program's temporary outputs older than a day from a folder.
 // Younger ones may belong to a run still writing, here or on another machine
 // sharing the folder.
 void RemoveStaleTempOutputs(const std::string& folder);
-// Removes a run folder with the files in it and its workers' folders.
-void RemoveRunFolder(const std::string& runFolder);
+// Empties a run folder: its files and its workers' folders.
+void ClearRunFolder(platform::Folder& run);
 
 }  // namespace shell

@@ -39,9 +39,9 @@ class Jobs {
     granted_ = std::min(files_.size(), 2 * jobs_);
   }
 
-  void Worker(const std::string& imageFolder) {
+  void Worker(std::shared_ptr<platform::Folder> imageFolder) {
     jww::TJwwData doc;
-    doc.BindImageFolder = imageFolder;
+    doc.BindImageFolder = std::move(imageFolder);
     for (;;) {
       size_t i;
       {
@@ -179,29 +179,34 @@ class Jobs {
   std::atomic<size_t> turn_{0};
 };
 
-// The workers' image folders inside the run's own, removed when the run ends.
+// The workers' image folders inside the run's own, removed when the run
+// ends (after the workers let go of them).
 class WorkerFolders {
  public:
-  WorkerFolders(const std::string& imageFolder, int jobs) {
-    for (int k = 0; k < jobs; ++k) {
-      std::string f = AddPathDelim(imageFolder) + "job" + std::to_string(k);
-      MakePrivateFolder(f);
-      folders_.push_back(AddPathDelim(f));
-    }
+  WorkerFolders(platform::Folder* run, int jobs) : run_(run) {
+    for (int k = 0; k < jobs; ++k)
+      folders_.push_back(run ? std::shared_ptr<platform::Folder>(run->MakeFolder(Name(k))) : nullptr);
   }
   ~WorkerFolders() {
-    for (const std::string& f : folders_) RemoveRunFolder(f);
+    for (size_t k = 0; k < folders_.size(); ++k) {
+      if (!folders_[k]) continue;
+      ClearRunFolder(*folders_[k]);
+      folders_[k].reset();
+      run_->RemoveFolder(Name(k));
+    }
   }
-  const std::string& operator[](size_t k) const { return folders_[k]; }
+  const std::shared_ptr<platform::Folder>& operator[](size_t k) const { return folders_[k]; }
 
  private:
-  std::vector<std::string> folders_;
+  static std::string Name(size_t k) { return "job" + std::to_string(k); }
+  platform::Folder* run_;
+  std::vector<std::shared_ptr<platform::Folder>> folders_;
 };
 
 }  // namespace
 
 RunSummary RunProcJobs(const std::vector<std::string>& FList, BatchHost& host, int jobs,
-                       const std::string& imageFolder) {
+                       platform::Folder* imageFolder) {
   RunSummary sum;
   RunStart run = StartRun(FList, host);
   if (!run.started) return sum;

@@ -9,19 +9,20 @@
 #include <string>
 #include <vector>
 
+#include "platform/folder.h"
 #include "shell/batch_host.h"
 #include "shell/batch_run.h"
 
 namespace shell {
 
 // Converts FList with `jobs` workers (at least 1), each with a document of
-// its own and an image folder of its own inside imageFolder (a folder of
-// this run's, ending with a delimiter). At most `jobs` documents are in
+// its own and an image folder of its own inside imageFolder (this run's
+// folder; without one no image is extracted). At most `jobs` documents are in
 // memory at once. A stop lets the files already in progress finish.
 // The host is used from the calling thread, except WorkerObserver (called on
 // the workers) and SetStatus (from a worker, one call at a time, for the file
 // whose turn it is).
 RunSummary RunProcJobs(const std::vector<std::string>& FList, BatchHost& host, int jobs,
-                       const std::string& imageFolder);
+                       platform::Folder* imageFolder);
 
 }  // namespace shell

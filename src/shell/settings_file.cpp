@@ -40,10 +40,12 @@ std::vector<std::string> SplitLines(const std::string& bytes) {
   return lines;
 }
 
-// Settings files are a few hundred bytes; anything past 1 MB is not one.
+// Settings files are a few hundred bytes; anything past 1 MB is not one. A
+// file that someone else could have written says nothing of this user's
+// choices.
 bool ReadWholeFile(const std::string& path, std::string& bytes) {
   auto f = platform::Fs().OpenRead(path, nullptr);
-  if (!f || f->Size() > (1u << 20)) return false;
+  if (!f || f->Size() > (1u << 20) || !f->OwnedSafely()) return false;
   bytes.resize(static_cast<size_t>(f->Size()));
   long long got = f->Read(bytes.data(), bytes.size());
   if (got < 0) return false;
@@ -174,8 +176,24 @@ bool SaveDatFile(const std::string& path, const DatSettings& s) {
   return ok;
 }
 
+namespace {
+
+// A settings file beside the executable is this user's when it is missing
+// (the user's run makes it) or belongs to the user or the system and nobody
+// else may write to it; in a folder others can write to, anyone could have
+// planted one naming a destination of theirs.
+bool OwnFileOrNone(const std::string& path) {
+  platform::FileSystem& fs = platform::Fs();
+  if (!fs.EntryExists(path)) return true;
+  auto f = fs.OpenRead(path, nullptr);
+  return f && f->OwnedSafely();
+}
+
+}  // namespace
+
 std::string SettingsPath(const std::string& exeFolder, const std::string& fileName) {
-  if (!exeFolder.empty() && FolderWritable(exeFolder)) return AddPathDelim(exeFolder) + fileName;
+  if (!exeFolder.empty() && FolderWritable(exeFolder) && OwnFileOrNone(AddPathDelim(exeFolder) + fileName))
+    return AddPathDelim(exeFolder) + fileName;
   std::string config = UserConfigFolder();
   return config.empty() ? "" : config + fileName;
 }

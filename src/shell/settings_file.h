@@ -57,7 +57,8 @@ std::string StrToHexUtf8(const JString& s);
 bool HexUtf8ToStr(const std::string& hex, JString& out);
 
 // Where the settings live: `fileName` beside the executable, or in the user's
-// private config folder when the executable's folder cannot be written.
+// private config folder when the executable's folder cannot be written or
+// the file there belongs to another user or may be written by others.
 // Empty when neither is available.
 std::string SettingsPath(const std::string& exeFolder, const std::string& fileName);
 

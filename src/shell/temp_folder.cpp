@@ -7,30 +7,45 @@
 
 namespace shell {
 
-std::string ExecutableFolder() { return FolderPart(platform::Fs().ExecutablePath()); }
+namespace {
 
-std::string MakeTempFolder(const std::string& exeFolder) {
-  if (!exeFolder.empty()) {
-    std::string beside = AddPathDelim(exeFolder) + "TEMP";
-    if (MakePrivateFolder(beside) && FolderWritable(beside)) return AddPathDelim(beside);
-  }
-  // A system-wide install: the user's own cache, never a fixed shared path.
-  std::string cache = UserCacheFolder();
-  if (!cache.empty()) {
-    std::string temp = cache + "TEMP";
-    if (MakePrivateFolder(temp)) return AddPathDelim(temp);
-  }
-  return FreshPrivateFolder();
+// A file can be made in the folder (tried, not guessed from permission
+// bits, which say nothing about read-only media or access lists).
+bool Writable(platform::Folder& f) {
+  const std::string probe = ".orvantis-probe-" + std::to_string(platform::CurrentProcessId());
+  f.DeleteFile(probe);  // one left by a run of the same number that was killed
+  auto file = f.CreateExclusive(probe, nullptr);
+  if (!file) return false;
+  file->Close();
+  f.DeleteFile(probe);
+  return true;
 }
 
-std::string MakeRunFolder(const std::string& tempFolder) {
-  std::string run = AddPathDelim(tempFolder) + "run-" + std::to_string(platform::CurrentProcessId());
-  // Another run that ends may remove the empty temporary folder between the
-  // making of the folder and of this run's folder inside it; making both
-  // again wins that race.
-  for (int attempt = 0; attempt < 5; ++attempt)
-    if (MakePrivateFolder(run)) break;
-  return AddPathDelim(run);
+std::string FolderName(const std::string& path) {
+  std::string p = path;
+  while (p.size() > 1 && (p.back() == '/' || p.back() == '\\')) p.pop_back();
+  return FileNamePart(p);
+}
+
+}  // namespace
+
+std::string ExecutableFolder() { return FolderPart(platform::Fs().ExecutablePath()); }
+
+std::unique_ptr<platform::Folder> MakeTempFolder(const std::string& exeFolder) {
+  if (!exeFolder.empty()) {
+    auto beside = platform::OpenPrivateFolder(AddPathDelim(exeFolder) + "TEMP", true);
+    if (beside && Writable(*beside)) return beside;
+  }
+  // A system-wide install: the user's own cache, never a fixed shared path.
+  const std::string cache = UserCacheFolder();
+  if (!cache.empty())
+    if (auto temp = platform::OpenPrivateFolder(cache + "TEMP", true)) return temp;
+  const std::string fresh = FreshPrivateFolder();
+  return fresh.empty() ? nullptr : platform::OpenPrivateFolder(fresh, false);
+}
+
+std::unique_ptr<platform::Folder> MakeRunFolder(platform::Folder& temp) {
+  return platform::MakeFreshFolder(temp, "run-" + std::to_string(platform::CurrentProcessId()) + "-");
 }
 
 void RemoveTempFolderIfEmpty(const std::string& folder) {
@@ -40,13 +55,22 @@ void RemoveTempFolderIfEmpty(const std::string& folder) {
 }
 
 RunImageFolder::RunImageFolder(const std::string& exeFolder) : temp_(MakeTempFolder(exeFolder)) {
-  RemoveDeadRunFolders(temp_);
-  run_ = MakeRunFolder(temp_);
+  if (!temp_) return;
+  RemoveDeadRunFolders(*temp_);
+  run_ = MakeRunFolder(*temp_);
+  if (run_) runName_ = FolderName(run_->Path());
 }
 
 RunImageFolder::~RunImageFolder() {
-  RemoveRunFolder(run_);
-  RemoveTempFolderIfEmpty(temp_);
+  if (!temp_) return;
+  if (run_) {
+    ClearRunFolder(*run_);
+    run_.reset();
+    temp_->RemoveFolder(runName_);
+  }
+  const std::string temp = temp_->Path();
+  temp_.reset();  // let go of it first: a folder held open is not removed
+  RemoveTempFolderIfEmpty(temp);
 }
 
 }  // namespace shell

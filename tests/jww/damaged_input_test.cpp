@@ -5,6 +5,7 @@
 #include <random>
 
 #include "jww/document.h"
+#include "image_folder.h"
 #include "jww_builder.h"
 #include "test_util.h"
 #include "trim/selection.h"
@@ -29,14 +30,14 @@ TEST(DamagedInput, MutatedAndCutFilesNeverCrash) {
       }
     }
     TJwwData d;
-    d.BindImageFolder = tmp.path() + "/";
+    d.BindImageFolder = testutil::ImageFolder(tmp.path() + "/");
     d.FileInMemory(b.data(), b.size());
     trim::FileConv(d, nullptr);
     d.SetFileOutOption(d.MojiEncode ? 32 : 0);
     std::vector<uint8_t> out;
     if (d.FileOutMemory(out, d.Enthd.jwVer)) {
       TJwwData r;
-      r.BindImageFolder = tmp.path() + "/";
+      r.BindImageFolder = testutil::ImageFolder(tmp.path() + "/");
       EXPECT_TRUE(r.FileInMemory(out.data(), out.size())) << "round " << round;
       r.BindImageDeleteGzFile();
       r.BindImageDeleteNonGzFile();

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "jww/document.h"
+#include "image_folder.h"
 #include "jww/header.h"
 #include "jww/stream.h"
 #include "jww_builder.h"
@@ -153,8 +154,11 @@ TEST(Header, TruncatedHeaderFails) {
 }
 
 TEST(Document, DataInitEmptiesAndSetsDefaults) {
+  testutil::TempDir images;
   TJwwData d;
-  d.BindImageFolder = "/tmp/x/";
+  d.BindImageFolder = testutil::ImageFolder(images.path());
+  const platform::Folder* folder = d.BindImageFolder.get();
+  ASSERT_TRUE(folder);
   d.EntLine.resize(3);
   d.EntLineN = 3;
   d.EntBlockDef.resize(2);
@@ -175,7 +179,7 @@ TEST(Document, DataInitEmptiesAndSetsDefaults) {
   EXPECT_EQ(d.Enthd.dPrtBairitsu, 1.0);
   EXPECT_EQ(d.Enthd.dZoomJumpBairitsu[8], 1.0);
   EXPECT_EQ(d.Enthd.nZoomJumpGLay[1], -1);
-  EXPECT_EQ(d.BindImageFolder, "/tmp/x/");
+  EXPECT_EQ(d.BindImageFolder.get(), folder);
   d.DataFree();  // harmless on an empty document
   EXPECT_EQ(d.Enthd.dHanniBairitsu, 1.0);
 }

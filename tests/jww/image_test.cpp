@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "jww/bind_image.h"
+#include "image_folder.h"
 #include "jww/document.h"
 #include "jww/strings.h"
 #include "fixture_names.h"
@@ -28,7 +29,7 @@ Bytes Drawing(const std::vector<std::string>& texts, const std::vector<fixture::
 TEST(BindImage, ExtractsAndReleases) {
   testutil::TempDir tmp;
   TJwwData d;
-  d.BindImageFolder = tmp.path() + "/";
+  d.BindImageFolder = testutil::ImageFolder(tmp.path() + "/");
   Bytes b = Drawing({"^@BM%temp%a.bmp,10,10"}, {{"a.bmp.gz", std::string(5000, 'z')}, {"b.png", "PNG"},
                                                  {"empty.bmp", ""}});
   ASSERT_TRUE(d.FileInMemory(b.b.data(), b.size()));
@@ -46,14 +47,15 @@ TEST(BindImage, ExtractsAndReleases) {
   EXPECT_FALSE(fs::exists(tmp.file("a.bmp")));
   EXPECT_FALSE(fs::exists(tmp.file("b.png")));
   EXPECT_TRUE(fs::exists(tmp.file("other")));
-  EXPECT_EQ(d.BindImageFolder, tmp.path() + "/");
+  ASSERT_TRUE(d.BindImageFolder);
+  EXPECT_EQ(d.BindImageFolder->Path(), testutil::Native(tmp.path() + "/"));
 }
 
 TEST(BindImage, UnsafeNamesNeverLeaveTheFolder) {
   testutil::TempDir outer;
   fs::create_directory(outer.file("tmp"));
   TJwwData d;
-  d.BindImageFolder = outer.file("tmp") + "/";
+  d.BindImageFolder = testutil::ImageFolder(outer.file("tmp") + "/");
   testutil::WriteFile(outer.file("victim"), {7});
   Bytes b = Drawing({}, {{"../victim", "EVIL"}, {"..\\victim", "EVIL"}, {"C:victim", "EVIL"},
                          {"..", "EVIL"}, {"ok.png", "OK"}});

@@ -8,6 +8,7 @@
 #include <functional>
 
 #include "jww/document.h"
+#include "image_folder.h"
 #include "fixture_names.h"
 #include "test_util.h"
 
@@ -93,7 +94,7 @@ TEST(Salvage, OverstatedCountsKeepWhatWasRead) {
   b.i32(3);
   b.raw("PNG", 3);
   TJwwData d;
-  d.BindImageFolder = tmp.path() + "/";
+  d.BindImageFolder = testutil::ImageFolder(tmp.path() + "/");
   EXPECT_FALSE(Load(d, b));
   ASSERT_EQ(d.BindImageN, 1);
   EXPECT_EQ(testutil::ReadFile(tmp.file("a.png")), (std::vector<uint8_t>{'P', 'N', 'G'}));
@@ -137,13 +138,13 @@ TEST(Salvage, CutImagePayloadLeavesNoFile) {
   const size_t before = OpenDescriptors();
   for (int round = 0; round < 3; ++round) {
     TJwwData d;
-    d.BindImageFolder = tmp.path() + "/";
+    d.BindImageFolder = testutil::ImageFolder(tmp.path() + "/");
     EXPECT_FALSE(Load(d, b));
     EXPECT_FALSE(fs::exists(tmp.file("a.png")));
     std::vector<uint8_t> out;
     ASSERT_TRUE(d.FileOutMemory(out, 700));
     TJwwData r;
-    r.BindImageFolder = tmp.path() + "/";
+    r.BindImageFolder = testutil::ImageFolder(tmp.path() + "/");
     ASSERT_TRUE(r.FileInMemory(out.data(), out.size()));
     EXPECT_EQ(r.BindImageN, 0);
   }

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "jww/document.h"
+#include "image_folder.h"
 #include "jww/strings.h"
 #include "fixture_names.h"
 #include "failing_file_system.h"
@@ -57,7 +58,7 @@ Bytes StableDrawing(int ver, bool utf16) {
 
 std::vector<uint8_t> Rewrite(const std::vector<uint8_t>& in, const std::string& tmp, int32_t* ver = nullptr) {
   TJwwData d;
-  d.BindImageFolder = tmp;
+  d.BindImageFolder = testutil::ImageFolder(tmp);
   EXPECT_TRUE(d.FileInMemory(in.data(), in.size()));
   d.SetFileOutOption(d.MojiEncode ? 32 : 0);
   std::vector<uint8_t> out;
@@ -292,13 +293,13 @@ TEST(Writer, OnlyReferencedDefinitionsAndImages) {
   s.Def(Attr{}, 30, "unused2", 0);
   fixture::Images(b, {{"a.bmp.gz", "A"}, {"b.png", "B"}, {"c.png", "C"}, {"gone.bmp", ""}});
   TJwwData d;
-  d.BindImageFolder = tmp.path() + "/";
+  d.BindImageFolder = testutil::ImageFolder(tmp.path() + "/");
   ASSERT_TRUE(d.FileInMemory(b.b.data(), b.size()));
   std::vector<uint8_t> out;
   ASSERT_TRUE(d.FileOutMemory(out, 700));
   TJwwData r;
   testutil::TempDir tmp2;
-  r.BindImageFolder = tmp2.path() + "/";
+  r.BindImageFolder = testutil::ImageFolder(tmp2.path() + "/");
   ASSERT_TRUE(r.FileInMemory(out.data(), out.size()));
   ASSERT_EQ(r.EntBlockDefN, 1);
   EXPECT_EQ(r.EntBlockDef[0].strName, u"used");

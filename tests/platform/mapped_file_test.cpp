@@ -7,6 +7,7 @@
 #include <fstream>
 
 #include "jww/document.h"
+#include "image_folder.h"
 #include "jww/stream.h"
 #include "platform/file_system.h"
 #include "sample_drawing.h"
@@ -15,6 +16,8 @@
 
 #ifndef _WIN32
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -28,6 +31,7 @@ std::vector<uint8_t> Pattern(size_t n) {
 
 }  // namespace
 
+#ifndef _WIN32
 TEST(MappedFile, ReadsTheFileAsItIs) {
   testutil::TempDir dir;
   const std::vector<uint8_t> bytes = Pattern(3 * 65536 + 5);
@@ -37,7 +41,7 @@ TEST(MappedFile, ReadsTheFileAsItIs) {
   ASSERT_TRUE(m);
   ASSERT_EQ(m->size(), bytes.size());
   EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), m->data()));
-  EXPECT_FALSE(m->Changed());
+  EXPECT_EQ(m->Changed(), platform::SourceChange::kNone);
   testutil::WriteFile(dir.file("empty"), {});
   auto e = platform::Fs().MapRead(dir.file("empty"), &err);
   ASSERT_TRUE(e);
@@ -52,7 +56,6 @@ TEST(MappedFile, ReadsTheFileAsItIs) {
   }
 }
 
-#ifndef _WIN32
 // POSIX lets another program cut a mapped file short; the pages past its
 // new end read as zeros instead of ending the program.
 TEST(MappedFile, ACutShortFileReadsAsZerosAndSaysSo) {
@@ -65,47 +68,148 @@ TEST(MappedFile, ACutShortFileReadsAsZerosAndSaysSo) {
   ASSERT_EQ(::truncate(dir.file("a").c_str(), 4096), 0);
   uint64_t sum = 0;
   for (size_t i = 0; i < n; ++i) sum += m->data()[i];
-  EXPECT_TRUE(m->Changed());
+  EXPECT_EQ(m->Changed(), platform::SourceChange::kShorter);
   EXPECT_EQ(m->data()[n - 1], 0);
   EXPECT_GT(sum, 0u);
 }
 
-// A drawing cut short while it is converted fails, with nothing written.
-TEST(MappedFile, ADrawingCutShortWhileReadIsNotConverted) {
+// A SIGBUS that another program sends is no fault of a mapping: it is
+// ignored, and the guard stays for a real one later in the same run.
+TEST(MappedFile, AStraySigbusLeavesTheGuardInPlace) {
   testutil::TempDir dir;
-  const std::string src = dir.file("a.jww"), dst = dir.file("out.jww");
-  // The cut is made from inside the read, when the first element is seen.
+  const size_t n = 4 * 65536;
+  testutil::WriteFile(dir.file("a"), Pattern(n));
+  auto m = platform::Fs().MapRead(dir.file("a"), nullptr);
+  ASSERT_TRUE(m);
+  for (int i = 0; i < 2; ++i) ASSERT_EQ(::kill(::getpid(), SIGBUS), 0);
+  ASSERT_EQ(::truncate(dir.file("a").c_str(), 0), 0);
+  uint64_t sum = 0;
+  for (size_t i = 0; i < n; ++i) sum += m->data()[i];
+  EXPECT_EQ(sum, 0u);
+  EXPECT_EQ(m->Changed(), platform::SourceChange::kShorter);
+}
+
+namespace {
+
+// What another program may do to a file while it is read.
+enum class Edit { kCut, kExtend, kRewriteKeepingTime };
+
+void EditFile(const std::string& path, Edit edit) {
+  struct stat before;
+  ASSERT_EQ(::stat(path.c_str(), &before), 0);
+  int fd = ::open(path.c_str(), O_WRONLY);
+  ASSERT_GE(fd, 0);
+  if (edit == Edit::kCut) {
+    ASSERT_EQ(::ftruncate(fd, before.st_size / 2), 0);
+  } else if (edit == Edit::kExtend) {
+    ASSERT_EQ(::pwrite(fd, "more", 4, before.st_size), 4);
+  } else {
+    // As cp -p or rsync --inplace -t do: new bytes, the old time put back.
+    std::vector<uint8_t> other(static_cast<size_t>(before.st_size), 0x5A);
+    ASSERT_EQ(::pwrite(fd, other.data(), other.size(), 0), static_cast<ssize_t>(other.size()));
+    const timespec times[2] = {before.st_atim, before.st_mtim};
+    ASSERT_EQ(::futimens(fd, times), 0);
+  }
+  ::close(fd);
+}
+
+}  // namespace
+
+// Whatever another program does to the file is seen, whether the file is
+// mapped or read, and a cut is told from any other change.
+TEST(MappedFile, AChangedSourceIsToldFromACutOne) {
+  const struct {
+    Edit edit;
+    platform::SourceChange seen;
+  } cases[] = {
+      {Edit::kCut, platform::SourceChange::kShorter},
+      {Edit::kExtend, platform::SourceChange::kRewritten},
+      {Edit::kRewriteKeepingTime, platform::SourceChange::kRewritten},
+  };
+  for (const auto& c : cases) {
+    testutil::TempDir dir;
+    testutil::WriteFile(dir.file("a"), Pattern(65536));
+    auto m = platform::Fs().MapRead(dir.file("a"), nullptr);
+    auto f = platform::Fs().OpenRead(dir.file("a"), nullptr);
+    ASSERT_TRUE(m && f);
+    EXPECT_EQ(f->Changed(), platform::SourceChange::kNone);
+    EditFile(dir.file("a"), c.edit);
+    EXPECT_EQ(m->Changed(), c.seen) << static_cast<int>(c.edit);
+    EXPECT_EQ(f->Changed(), c.seen) << static_cast<int>(c.edit);
+  }
+}
+
+// A drawing changed while it is converted fails, with nothing written, and
+// says how it changed.
+TEST(MappedFile, ADrawingChangedWhileReadIsNotConverted) {
+  const struct {
+    Edit edit;
+    const char* why;
+  } cases[] = {
+      {Edit::kCut, "cut short by another program"},
+      {Edit::kExtend, "changed by another program"},
+      {Edit::kRewriteKeepingTime, "changed by another program"},
+  };
+  for (const auto& c : cases) {
+    testutil::TempDir dir;
+    const std::string src = dir.file("a.jww"), dst = dir.file("out.jww");
+    // The change is made from inside the read, when the first element is seen.
+    testutil::WriteFile(src, fixture::SampleDrawing(600).b);
+    struct Editor : trim::TrimObserver {
+      std::string path;
+      Edit edit;
+      bool done = false;
+      void Element(const jww::ElementRef&, bool, bool) override {
+        if (!done) EditFile(path, edit);
+        done = true;
+      }
+    } editor;
+    editor.path = src;
+    editor.edit = c.edit;
+    jww::TJwwData doc;
+    std::filesystem::create_directories(dir.file("images"));
+    doc.BindImageFolder = testutil::ImageFolder(dir.file("images/"));
+    shell::FileOutcome o;
+    const jww::JString result = shell::RunProc1(doc, src, dst, nullptr, &o, "", shell::ConvOptions{&editor, true});
+    EXPECT_TRUE(editor.done);
+    EXPECT_EQ(result, jww::JString(shell::kFailed));
+    EXPECT_NE(o.why.find(c.why), std::string::npos) << o.why;
+    EXPECT_FALSE(std::filesystem::exists(dst));
+    for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+      EXPECT_EQ(e.path().filename().string().rfind(".orvantis-", 0), std::string::npos) << e.path();
+  }
+}
+
+// A drawing followed by a hole of a gigabyte: read as far as the drawing
+// goes, and, on a memory file system, no page of the hole is filled.
+TEST(MappedFile, ASparseSourceCostsOnlyWhatIsRead) {
+  testutil::TempDir disk;
+  const bool shm = ::access("/dev/shm", W_OK) == 0;
+  const std::string src = shm ? "/dev/shm/orvantis-sparse-" + std::to_string(::getpid()) + ".jww" : disk.file("s.jww");
   testutil::WriteFile(src, fixture::SampleDrawing(600).b);
-  struct Cutter : trim::TrimObserver {
-    std::string path;
-    bool cut = false;
-    void Element(const jww::ElementRef&, bool, bool) override {
-      if (!cut) cut = ::truncate(path.c_str(), 600) == 0;
-    }
-  } cutter;
-  cutter.path = src;
+  ASSERT_EQ(::truncate(src.c_str(), off_t{1} << 30), 0);
+  struct stat before, after;
+  ASSERT_EQ(::stat(src.c_str(), &before), 0);
+  platform::IoErr err = platform::IoErr::kOther;
+  EXPECT_FALSE(platform::Fs().MapRead(src, &err));  // read, not mapped
+  EXPECT_EQ(err, platform::IoErr::kNone);
   jww::TJwwData doc;
-  doc.BindImageFolder = dir.file("images/");
-  std::filesystem::create_directories(dir.file("images"));
-  shell::FileOutcome o;
-  const jww::JString result = shell::RunProc1(doc, src, dst, nullptr, &o, "", shell::ConvOptions{&cutter, true});
-  EXPECT_TRUE(cutter.cut);
-  EXPECT_EQ(result, jww::JString(shell::kFailed));
-  EXPECT_NE(o.why.find("cut short"), std::string::npos) << o.why;
-  EXPECT_FALSE(std::filesystem::exists(dst));
-  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
-    EXPECT_EQ(e.path().filename().string().rfind(".orvantis-", 0), std::string::npos) << e.path();
+  EXPECT_EQ(shell::RunProc1(doc, src, disk.file("out.jww"), nullptr), jww::JString(shell::kConverted));
+  ASSERT_EQ(::stat(src.c_str(), &after), 0);
+  EXPECT_EQ(after.st_blocks, before.st_blocks);
+  ::unlink(src.c_str());
 }
 #else
-// Windows keeps writers away while the file is open for reading.
-TEST(MappedFile, NoOtherProgramMayWriteAMappedFile) {
+// Windows reads drawings instead of mapping them: a file that another
+// system's writer cuts short then cannot fault the program.
+TEST(MappedFile, WindowsReadsInsteadOfMapping) {
   testutil::TempDir dir;
   testutil::WriteFile(dir.file("a"), Pattern(65536));
-  platform::IoErr err;
-  auto m = platform::Fs().MapRead(dir.file("a"), &err);
-  ASSERT_TRUE(m);
-  std::ofstream w(dir.file("a"), std::ios::binary | std::ios::trunc);
-  EXPECT_FALSE(w.is_open());
-  EXPECT_FALSE(m->Changed());
+  platform::IoErr err = platform::IoErr::kOther;
+  EXPECT_FALSE(platform::Fs().MapRead(dir.file("a"), &err));
+  EXPECT_EQ(err, platform::IoErr::kNone);
+  auto f = platform::Fs().OpenRead(dir.file("a"), &err);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->Changed(), platform::SourceChange::kNone);
 }
 #endif

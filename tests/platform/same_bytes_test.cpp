@@ -5,6 +5,7 @@
 #include <cstdio>
 
 #include "jww/document.h"
+#include "image_folder.h"
 #include "sample_drawing.h"
 #include "shell/batch_run.h"
 #include "test_util.h"
@@ -39,8 +40,8 @@ TEST(SameBytes, ConvertedDrawingsMatchTheirDigests) {
   };
   testutil::TempDir dir;
   jww::TJwwData doc;
-  doc.BindImageFolder = dir.file("images/");
   std::filesystem::create_directories(dir.file("images"));
+  doc.BindImageFolder = testutil::ImageFolder(dir.file("images/"));
   for (const Case& c : cases) {
     std::string name = std::to_string(c.ver) + (c.utf16 ? "u" : "a");
     std::string src = dir.file(name + ".jww"), dst = dir.file(name + "-out.jww");

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "jww/document.h"
+#include "image_folder.h"
 #include "jww/strings.h"
 #include "fixture_names.h"
 #include "shell/batch_run.h"
@@ -84,7 +85,7 @@ TEST(RunProc1, InsideOnlyDrawingComesBackIdentical) {
     std::string dst = dir.file("out" + std::to_string(ver) + ".jww");
     testutil::WriteFile(src, bytes);
     TJwwData doc;
-    doc.BindImageFolder = dir.path() + "/";
+    doc.BindImageFolder = testutil::ImageFolder(dir.path() + "/");
     EXPECT_EQ(shell::RunProc1(doc, src, dst, nullptr), JString(shell::kConverted));
     EXPECT_EQ(testutil::ReadFile(dst), bytes) << ver;
   }
@@ -320,7 +321,8 @@ TEST(RunProcJobs, AStopLetsTheFilesInProgressFinish) {
   h.options = {false, false, false, true, false};
   h.editFl1 = FromUtf8(r.f("out"));
   h.escapeFromPoll = 1;  // seen when the second file's turn comes
-  shell::RunSummary sum = shell::RunProcJobs(list, h, 2, r.f("images") + testutil::kDelim);
+  auto images = testutil::ImageFolder(r.f("images"));
+  shell::RunSummary sum = shell::RunProcJobs(list, h, 2, images.get());
   EXPECT_TRUE(sum.stopped);
   EXPECT_GE(sum.converted, 1);
   EXPECT_LE(sum.converted, 5);  // the first file, and at most 2 x 2 ahead of its turn

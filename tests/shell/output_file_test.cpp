@@ -12,6 +12,7 @@
 #endif
 
 #include "drawings.h"
+#include "image_folder.h"
 #include "failing_file_system.h"
 #include "fake_host.h"
 #include "jww/document.h"
@@ -100,7 +101,7 @@ TEST(OutputFile, ImagesNeverFollowAPlantedLink) {
   fs::create_symlink(dir.file("victim"), dir.file("run/in.png.gz"));
   auto b = testutil::TextsAndImagesDrawing({{"^@BM%temp%in.png,10,10", 0}}, {{"in.png.gz", "ATTACKER"}});
   jww::TJwwData d;
-  d.BindImageFolder = dir.file("run/");
+  d.BindImageFolder = testutil::ImageFolder(dir.file("run/"));
   ASSERT_TRUE(d.FileInMemory(b.data(), b.size()));
   EXPECT_EQ(testutil::ReadFile(dir.file("victim")), (std::vector<uint8_t>{'m', 'i', 'n', 'e'}));
   EXPECT_FALSE(fs::is_symlink(dir.file("run/in.png.gz")));
@@ -116,30 +117,39 @@ TEST(OutputFile, APlantedTemporaryFolderIsRefused) {
   ASSERT_EQ(chown(dir.file("cache/orvantis/TEMP").c_str(), 65534, 65534), 0);
   setenv("XDG_CACHE_HOME", dir.file("cache").c_str(), 1);
   testutil::WriteFile(dir.file("blocked"), {1});  // the executable's folder cannot take one
-  std::string temp = shell::MakeTempFolder(dir.file("blocked"));
+  auto temp = shell::MakeTempFolder(dir.file("blocked"));
   unsetenv("XDG_CACHE_HOME");
-  EXPECT_FALSE(temp.starts_with(dir.file("cache"))) << temp;
+  ASSERT_TRUE(temp);
+  EXPECT_FALSE(temp->Path().starts_with(dir.file("cache"))) << temp->Path();
   struct stat st;
-  ASSERT_EQ(stat(temp.c_str(), &st), 0) << temp;
+  ASSERT_EQ(stat(temp->Path().c_str(), &st), 0) << temp->Path();
   EXPECT_EQ(st.st_uid, geteuid());
   EXPECT_EQ(st.st_mode & 0777, 0700u);
-  fs::remove_all(temp);
+  fs::remove_all(temp->Path());
 }
 
 TEST(OutputFile, DebrisOfKilledRunsIsCleared) {
   testutil::TempDir dir;
-  // A process that has ended, and its run folder with an image.
+  // A process that has ended, and its run folders (named the old way and
+  // the new way) with images.
   pid_t dead = fork();
   if (dead == 0) _exit(0);
   waitpid(dead, nullptr, 0);
   std::string deadRun = dir.file("TEMP/run-" + std::to_string(dead));
-  std::string liveRun = dir.file("TEMP/run-" + std::to_string(getpid()));
+  std::string deadRun2 = deadRun + "-k3j5";
+  std::string liveRun = dir.file("TEMP/run-" + std::to_string(getpid()) + "-abc");
   fs::create_directories(deadRun);
+  fs::create_directories(deadRun2 + "/job0");
   fs::create_directories(liveRun);
   testutil::WriteFile(deadRun + "/a.png", {1});
+  testutil::WriteFile(deadRun2 + "/job0/b.png", {1});
   testutil::WriteFile(dir.file("TEMP/notes.txt"), {1});
-  shell::RemoveDeadRunFolders(dir.file("TEMP"));
-  EXPECT_EQ(Names(dir.file("TEMP")), (std::vector<std::string>{"notes.txt", "run-" + std::to_string(getpid())}));
+  chmod(dir.file("TEMP").c_str(), 0700);
+  auto temp = platform::OpenPrivateFolder(dir.file("TEMP"), false);
+  ASSERT_TRUE(temp);
+  shell::RemoveDeadRunFolders(*temp);
+  EXPECT_EQ(Names(dir.file("TEMP")),
+            (std::vector<std::string>{"notes.txt", "run-" + std::to_string(getpid()) + "-abc"}));
 
   // Temporary outputs: only those older than a day go.
   fs::create_directories(dir.file("out"));

@@ -198,6 +198,42 @@ TEST(SettingsFile, PathFallsBackToAPrivateConfigFolder) {
 #endif
 }
 
+// A settings file beside the executable that others could have written is
+// neither read nor used as the place of the settings.
+TEST(SettingsFile, AFileOthersMayWriteIsNotTrusted) {
+#ifdef _WIN32
+  GTEST_SKIP() << "on Windows the folder's access list decides who may write the file";
+#else
+  testutil::TempDir dir;
+  const char* old = std::getenv("XDG_CONFIG_HOME");
+  std::string saved = old ? old : "";
+  setenv("XDG_CONFIG_HOME", dir.file("config").c_str(), 1);
+  // A planted file naming a fixed folder of someone else's.
+  const std::string planted = "0\r\n0\r\n480\r\n480\r\n0\r\n0\r\n0\r\n1\r\n0\r\n2F65766996C\r\n";
+  testutil::WriteFile(dir.file("orvantis.dat"), std::vector<uint8_t>(planted.begin(), planted.end()));
+  const struct {
+    mode_t mode;
+    bool trusted;
+  } cases[] = {{0644, true}, {0600, true}, {0664, false}, {0646, false}, {0666, false}};
+  for (const auto& c : cases) {
+    chmod(dir.file("orvantis.dat").c_str(), c.mode);
+    EXPECT_EQ(shell::SettingsPath(dir.path(), "orvantis.dat"),
+              c.trusted ? dir.file("orvantis.dat") : dir.file("config/orvantis/orvantis.dat"))
+        << std::oct << c.mode;
+    DatSettings s = shell::DefaultSettings(u"/opt/");
+    shell::OpenDatFile(dir.file("orvantis.dat"), s);
+    EXPECT_EQ(s.Fl[3], c.trusted) << std::oct << c.mode;
+  }
+  if (geteuid() == 0) {
+    chmod(dir.file("orvantis.dat").c_str(), 0644);
+    ASSERT_EQ(chown(dir.file("orvantis.dat").c_str(), 65534, 65534), 0);
+    EXPECT_EQ(shell::SettingsPath(dir.path(), "orvantis.dat"), dir.file("config/orvantis/orvantis.dat"));
+  }
+  if (old) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
+  else unsetenv("XDG_CONFIG_HOME");
+#endif
+}
+
 // Whatever bytes a settings file holds, what was read is written and read
 // back unchanged; malformed UTF-8 never turns into a line end.
 TEST(SettingsFile, WrittenAsReadWhateverTheBytes) {

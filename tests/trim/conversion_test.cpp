@@ -9,6 +9,7 @@
 #include <random>
 
 #include "fixture_names.h"
+#include "image_folder.h"
 #include "sample_drawing.h"
 #include "shell/batch_run.h"
 #include "test_util.h"
@@ -25,7 +26,7 @@ struct Result {
 // The document path, as the batch run once converted.
 Result ThroughDocument(const std::vector<uint8_t>& src, const std::string& images) {
   TJwwData d;
-  d.BindImageFolder = images;
+  d.BindImageFolder = testutil::ImageFolder(images);
   Result r;
   d.FileInMemory(src.data(), src.size());
   r.readError = d.ReadError;
@@ -37,7 +38,7 @@ Result ThroughDocument(const std::vector<uint8_t>& src, const std::string& image
 
 Result InOnePass(const std::vector<uint8_t>& src, const std::string& images) {
   TJwwData d;
-  d.BindImageFolder = images;
+  d.BindImageFolder = testutil::ImageFolder(images);
   JwwOut out;
   out.OpenMemory();
   Result r;
@@ -162,7 +163,7 @@ TEST_F(OnePass, CountsSettledInAFileAlreadyWritten) {
     const std::string src = dir_.file(std::string(name) + ".jww"), dst = dir_.file(std::string(name) + "-out.jww");
     testutil::WriteFile(src, bytes);
     TJwwData doc;
-    doc.BindImageFolder = images_;
+    doc.BindImageFolder = testutil::ImageFolder(images_);
     ASSERT_EQ(shell::RunProc1(doc, src, dst, nullptr), JString(shell::kConverted)) << name;
     const Result ref = ThroughDocument(bytes, images_);
     ASSERT_TRUE(ref.ok) << name;

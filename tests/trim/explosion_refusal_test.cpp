@@ -6,6 +6,7 @@
 #include <filesystem>
 
 #include "geom/block_explode.h"
+#include "image_folder.h"
 #include "jww/document.h"
 #include "fixture_names.h"
 #include "shell/batch_run.h"
@@ -77,7 +78,7 @@ TEST(ExplosionRefusal, TheBatchFailsTheFileAndWritesNothing) {
   testutil::TempDir dir;
   testutil::WriteFile(dir.file("bomb.jww"), Nest({1000, 100}, 101).b);
   TJwwData doc;
-  doc.BindImageFolder = dir.path() + "/";
+  doc.BindImageFolder = testutil::ImageFolder(dir.path() + "/");
   EXPECT_EQ(shell::RunProc1(doc, dir.file("bomb.jww"), dir.file("out.jww"), nullptr), JString(shell::kFailed));
   EXPECT_FALSE(std::filesystem::exists(dir.file("out.jww")));
   EXPECT_EQ(doc.EntBlockDefN, 0);  // the document was emptied
