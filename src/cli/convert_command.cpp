@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "console.h"
+#include "visible_text.h"
 #include "jww/strings.h"
 #include "shell/batch_run.h"
 #include "shell/debris.h"
@@ -39,11 +40,13 @@ const char* const kConvertHelp =
     "  --progress      show progress on standard error even when it is not a terminal\n"
     "  --why           after each failed or salvaged file, say why on standard error\n"
     "  --preview DIR   also draw each trim as DIR/name.svg: the paper frame, kept elements in\n"
-    "                  their pen colours, deleted ones light and dashed, and the counts\n"
+    "                  their pen colours, deleted ones light and dashed, and the counts; a\n"
+    "                  picture that cannot be written is said on standard error\n"
     "  --dry-run       convert without writing anything; print each file's counts by kind\n"
     "                  (read, placed by the block explosion, kept, deleted) and its images\n"
     "  --json          one JSON object per file and line instead of the log: file, output,\n"
-    "                  result, dry_run, read, exploded, kept, deleted, images, preview, why\n"
+    "                  result, dry_run, read, exploded, kept, deleted, images, preview,\n"
+    "                  preview_error, why\n"
     "  --help          this text\n"
     "\n"
     "The log goes to standard output: the source, \"→ destination\" and the result,\n"
@@ -51,7 +54,8 @@ const char* const kConvertHelp =
     "once the files in progress are finished.\n"
     "\n"
     "Exit status: 0 every file converted; 1 a file failed, a source was damaged and\n"
-    "saved in part, the run was stopped, or the destination does not exist; 2 wrong usage.\n";
+    "saved in part, a picture could not be written, the run was stopped, or the\n"
+    "destination does not exist; 2 wrong usage.\n";
 
 struct ConvertOptions {
   int destOption = -1;  // 0 desktop, 1 documents, 2 same folder, 3 fixed folder
@@ -117,7 +121,7 @@ ConvertOptions ParseConvert(const std::vector<std::string>& args) {
 }
 
 int UsageError(const std::string& why) {
-  Err("orvantis-cli convert: " + why +
+  Err("orvantis-cli convert: " + Visible(why) +
       "\nusage: orvantis-cli convert [--dest DIR | --same-folder | --desktop | --documents]"
       " [-j N] [--progress] [--why] [--preview DIR] [--dry-run] [--json] FILE...\n"
       "       orvantis-cli convert --help\n");
@@ -163,7 +167,7 @@ int RunConvert(const std::vector<std::string>& args) {
   } else {
     sum = shell::RunProcJobs(o.files, host, jobs, images.folder().get());
   }
-  bool clean = sum.started && !sum.stopped && sum.failed == 0 && sum.salvaged == 0;
+  bool clean = sum.started && !sum.stopped && sum.failed == 0 && sum.salvaged == 0 && !host.PreviewFailed();
   return clean ? 0 : 1;
 }
 

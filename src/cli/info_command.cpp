@@ -12,6 +12,7 @@
 #include "shell/failure_reason.h"
 #include "shell/temp_folder.h"
 #include "trim/selection.h"
+#include "visible_text.h"
 
 namespace cli {
 
@@ -29,8 +30,8 @@ void PrintText(const std::string& path, const jww::TJwwData& d, bool readOk) {
   const auto& h = d.Enthd;
   std::ostringstream o;
   trim::PaperMm p = trim::PaperSize(h.nZumen);
-  o << path << ": JWW version " << h.jwVer << (readOk ? "" : " (damaged: read stopped early)") << "\n";
-  o << "  memo: " << ToUtf8(h.strMemo) << "\n";
+  o << Visible(path) << ": JWW version " << h.jwVer << (readOk ? "" : " (damaged: read stopped early)") << "\n";
+  o << "  memo: " << Visible(ToUtf8(h.strMemo)) << "\n";
   o << "  paper: code " << h.nZumen << ", " << Num(p.w) << " x " << Num(p.h) << " mm\n";
   o << "  strings: " << (d.MojiEncode ? "UTF-16" : "code page 932") << "\n";
   o << "  elements: " << d.EntLineN << " lines, " << d.EntEnkoN << " arcs, " << d.EntTenN
@@ -39,10 +40,10 @@ void PrintText(const std::string& path, const jww::TJwwData& d, bool readOk) {
   o << "  block definitions: " << d.EntBlockDefN << " (" << d.EntBlockNum << " in use), block tree "
             << d.EntBlockTreeN << " placements\n";
   for (const auto& b : d.EntBlockDef)
-    o << "    #" << b.nNumber << " \"" << ToUtf8(b.strName) << "\": " << b.N << " members, "
+    o << "    #" << b.nNumber << " \"" << Visible(ToUtf8(b.strName)) << "\": " << b.N << " members, "
               << b.mBlockN << " nested insertions" << (b.ref_flag ? "" : ", unused") << "\n";
   o << "  embedded images: " << std::max(d.BindImageN, 0) << "\n";
-  for (const auto& im : d.BindImage) o << "    " << ToUtf8(im.Fname) << " (" << im.Fsize << " bytes)\n";
+  for (const auto& im : d.BindImage) o << "    " << Visible(ToUtf8(im.Fname)) << " (" << im.Fsize << " bytes)\n";
   Out(o.str());
 }
 
@@ -72,7 +73,7 @@ void PrintJson(const std::string& path, const jww::TJwwData& d, bool readOk) {
 }
 
 void PrintRefusal(const std::string& path, const std::string& reason, bool json) {
-  Err(path + ": " + reason + "\n");
+  Err(Visible(path) + ": " + reason + "\n");
   if (json) Out("{\"file\":" + JsonString(path) + ",\"ok\":false,\"error\":" + JsonString(reason) + "}\n");
 }
 
@@ -104,7 +105,7 @@ int RunInfo(const std::vector<std::string>& args) {
     if (json) PrintJson(path, doc, ok);
     else PrintText(path, doc, ok);
     if (!ok) {
-      Err(path + ": read stopped early: the file is truncated or damaged\n");
+      Err(Visible(path) + ": read stopped early: the file is truncated or damaged\n");
       status = 1;
     }
     shell::JwwDataFree(doc);

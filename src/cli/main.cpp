@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "console.h"
+#include "visible_text.h"
 #include "convert_command.h"
 #include "info_command.h"
 #include "program_args.h"
@@ -38,7 +39,7 @@ int main(int argc, char** argv) {
     Usage();
     return 0;
   }
-  cli::Err("orvantis-cli: unknown command '" + cmd + "'\n");
+  cli::Err("orvantis-cli: unknown command '" + cli::Visible(cmd) + "'\n");
   Usage();
   return 2;
 }

@@ -20,6 +20,7 @@ void CatchStopSignal() {
   sigemptyset(&sa.sa_mask);
   sa.sa_flags = SA_RESTART;  // reads and writes in progress carry on
   sigaction(SIGINT, &sa, nullptr);
+  signal(SIGXFSZ, SIG_IGN);
 }
 
 bool StopRequested() { return g_stop.load(); }

@@ -8,6 +8,7 @@
 #include "shell/output_naming.h"
 #include "shell/user_folders.h"
 #include "stop_signal.h"
+#include "visible_text.h"
 
 namespace cli {
 
@@ -35,9 +36,14 @@ std::string TerminalHost::DocumentsFolder() { return shell::DocumentsFolder(); }
 
 void TerminalHost::ShowMessage(const shell::JString& text) {
   ClearStatusLine();
-  std::string t = ToUtf8(text);
-  for (size_t p; (p = t.find("\r\n")) != std::string::npos;) t.replace(p, 2, "\n");
-  Err(t + "\n");
+  std::string t = ToUtf8(text), shown;
+  for (size_t p = 0;;) {
+    const size_t end = t.find("\r\n", p);
+    shown += Visible(t.substr(p, end == std::string::npos ? std::string::npos : end - p)) + "\n";
+    if (end == std::string::npos) break;
+    p = end + 2;
+  }
+  Err(shown);
 }
 
 bool TerminalHost::EscapeDown() { return StopRequested(); }
@@ -48,18 +54,18 @@ void TerminalHost::LogAdd(const shell::JString& line) {
     return;
   }
   ClearStatusLine();
-  Out(ToUtf8(line) + "\n");
+  Out(Visible(ToUtf8(line)) + "\n");
   DrawStatusLine();
 }
 
 void TerminalHost::SetStatus(const shell::JString& text) {
   if (progress_ == Progress::kOff) return;
   if (progress_ == Progress::kLines) {
-    if (!text.empty()) Err(ToUtf8(text) + "\n");
+    if (!text.empty()) Err(Visible(ToUtf8(text)) + "\n");
     return;
   }
   ClearStatusLine();
-  status_ = ToUtf8(FitColumns(text, TerminalColumns()));
+  status_ = Visible(ToUtf8(FitColumns(text, TerminalColumns())));
   DrawStatusLine();
 }
 
@@ -67,7 +73,7 @@ void TerminalHost::FileDetail(const std::string& why) {
   why_ = why;
   if (!reports_.why || reports_.json) return;
   ClearStatusLine();
-  Err("    " + why + "\n");
+  Err("    " + Visible(why) + "\n");
   DrawStatusLine();
 }
 
@@ -90,12 +96,18 @@ void TerminalHost::FileFinished(const std::string& src, const std::string& dst, 
   observer_.reset();
 }
 
-std::string TerminalHost::PlacePicture(preview::SvgPreview& svg, const std::string& dst) {
-  if (!svg.finished() || !svg.ok()) return "";
-  std::string name = shell::FileNamePart(dst);
-  std::string wanted = reports_.previewDir + name.substr(0, name.rfind('.')) + ".svg";
-  platform::IoErr err = platform::IoErr::kNone;
-  return shell::PlaceOutput(svg.path(), shell::MakeUniqueFileName(wanted), wanted, &err);
+std::string TerminalHost::PlacePicture(preview::SvgPreview& svg, const std::string& dst, std::string* why) {
+  platform::IoErr err = svg.error();
+  std::string placed;
+  if (svg.finished() && svg.ok()) {
+    std::string name = shell::FileNamePart(dst);
+    std::string wanted = reports_.previewDir + name.substr(0, name.rfind('.')) + ".svg";
+    placed = shell::PlaceOutput(svg.path(), shell::MakeUniqueFileName(wanted), wanted, &err);
+  }
+  if (placed.empty())
+    *why = std::string("the picture could not be written: ") +
+           platform::IoErrText(err == platform::IoErr::kNone ? platform::IoErr::kOther : err);
+  return placed;
 }
 
 void TerminalHost::JobFinished(const std::string& src, const std::string& dst, const shell::JString& result,
@@ -104,7 +116,16 @@ void TerminalHost::JobFinished(const std::string& src, const std::string& dst, c
   auto* svg = dynamic_cast<preview::SvgPreview*>(observer);
   auto* sum = dynamic_cast<const preview::SummaryObserver*>(observer);
   const preview::TrimSummary* s = !done ? nullptr : svg ? &svg->summary() : sum ? &sum->summary() : nullptr;
-  const std::string picture = svg ? PlacePicture(*svg, dst) : "";
+  std::string pictureError;
+  const std::string picture = svg && done ? PlacePicture(*svg, dst, &pictureError) : "";
+  if (!pictureError.empty()) {
+    previewFailed_ = true;
+    if (!reports_.json) {
+      ClearStatusLine();
+      Err("orvantis-cli: " + Visible(src) + ": " + pictureError + "\n");
+      DrawStatusLine();
+    }
+  }
   if (reports_.json) {
     std::string j = "{\"file\":" + JsonString(src) + ",\"output\":" + JsonString(dst) + ",\"result\":\"" +
                     (done ? "converted" : "failed") + "\",\"dry_run\":" + (reports_.dryRun ? "true" : "false");
@@ -113,6 +134,7 @@ void TerminalHost::JobFinished(const std::string& src, const std::string& dst, c
            ",\"deleted\":" + s->deleted.Json() + ",\"images\":{\"kept\":" + std::to_string(s->imagesKept) +
            ",\"dropped\":" + std::to_string(s->imagesDropped) + "}";
     if (!picture.empty()) j += ",\"preview\":" + JsonString(picture);
+    if (!pictureError.empty()) j += ",\"preview_error\":" + JsonString(pictureError);
     j += ",\"why\":" + (why_.empty() ? std::string("null") : JsonString(why_)) + "}\n";
     Out(j);
   } else if (s && reports_.dryRun) {

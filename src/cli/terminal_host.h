@@ -51,13 +51,16 @@ class TerminalHost : public shell::BatchHost {
   std::unique_ptr<trim::TrimObserver> WorkerObserver(const std::string& src) override;
   void JobFinished(const std::string& src, const std::string& dst, const shell::JString& result,
                    trim::TrimObserver* observer) override;
+  // A picture that was asked for could not be written.
+  bool PreviewFailed() const { return previewFailed_; }
 
  private:
   void ClearStatusLine();
   void DrawStatusLine();
 
-  // Names the picture after the output, once the output's name is settled.
-  std::string PlacePicture(preview::SvgPreview& svg, const std::string& dst);
+  // Names the picture after the output, once the output's name is settled;
+  // "" and *why when it could not be written.
+  std::string PlacePicture(preview::SvgPreview& svg, const std::string& dst, std::string* why);
 
   shell::DatSettings s_;
   Progress progress_;
@@ -65,6 +68,7 @@ class TerminalHost : public shell::BatchHost {
   std::unique_ptr<trim::TrimObserver> observer_;  // of the file in progress
   std::string why_;                               // of the file in progress
   std::string status_;  // what the status line shows now, UTF-8
+  bool previewFailed_ = false;
 };
 
 }  // namespace cli

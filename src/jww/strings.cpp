@@ -290,11 +290,6 @@ std::string ToUtf8(const JString& s) {
   return r;
 }
 
-namespace {
-
-// The well-formed UTF-8 sequence at i: its length, and its character in c;
-// 0 when the bytes there are not one (overlong, a surrogate, cut short or
-// beyond U+10FFFF).
 size_t Utf8Step(const std::string& s, size_t i, uint32_t& c) {
   uint8_t b = static_cast<uint8_t>(s[i]);
   if (b < 0x80) {
@@ -313,8 +308,6 @@ size_t Utf8Step(const std::string& s, size_t i, uint32_t& c) {
   if (c < kMin[len] || c > 0x10FFFF || (c >= 0xD800 && c <= 0xDFFF)) return 0;
   return len;
 }
-
-}  // namespace
 
 bool IsUtf8(const std::string& s) {
   uint32_t c;

@@ -41,6 +41,10 @@ std::string ToUtf8(const JString& s);
 JString FromUtf8(const std::string& s);
 // True when every byte belongs to a well-formed UTF-8 sequence.
 bool IsUtf8(const std::string& s);
+// The well-formed UTF-8 sequence at i: its length, and its character in c;
+// 0 when the bytes there are not one (overlong, a surrogate, cut short or
+// beyond U+10FFFF).
+size_t Utf8Step(const std::string& s, size_t i, uint32_t& c);
 // Shorthand for ASCII literals in code.
 JString Ascii(const char* s);
 

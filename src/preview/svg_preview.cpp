@@ -139,6 +139,8 @@ class SvgPreview::Out {
       if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
         c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00u);
         ++i;
+      } else if ((c >= 0xD800 && c <= 0xDFFF) || c == 0xFFFE || c == 0xFFFF) {
+        c = 0xFFFD;  // no character of XML: a lone surrogate, or a non-character
       }
       if (c < 0x800) {
         *q++ = static_cast<char>(0xC0 | (c >> 6));
@@ -458,7 +460,7 @@ class Shapes {
 }  // namespace
 
 SvgPreview::SvgPreview(const std::string& path) : path_(path) {
-  file_ = platform::Fs().CreateExclusive(path, nullptr);
+  file_ = platform::Fs().CreateExclusive(path, &error_);
   if (file_) out_ = std::make_unique<Out>(file_.get());
 }
 
@@ -623,6 +625,7 @@ bool SvgPreview::Finish(const TrimSummary& s) {
   bool ok = o.Finish();
   out_.reset();
   ok = file_->Close() && ok;
+  error_ = file_->error;
   file_.reset();
   if (!ok) platform::Fs().DeleteFile(path_);
   failed_ = !ok;

@@ -31,6 +31,8 @@ class SvgPreview : public trim::TrimObserver {
   // Both are known once the document is released.
   bool ok() const { return !failed_ && (file_ != nullptr || finished_); }
   bool finished() const { return finished_; }
+  // Why the picture could not be written, when it could not.
+  platform::IoErr error() const { return error_; }
   const std::string& path() const { return path_; }
 
   void Start(const trim::Frame& fr) override;
@@ -53,6 +55,7 @@ class SvgPreview : public trim::TrimObserver {
   std::unique_ptr<platform::File> file_;
   std::unique_ptr<Out> out_;
   std::string path_;
+  platform::IoErr error_ = platform::IoErr::kNone;
   SummaryObserver summary_;
   trim::Frame frame_;
   bool started_ = false, trimmed_ = false, failed_ = false, finished_ = false;

@@ -140,10 +140,15 @@ JString SettleFile(const std::string& src, const std::string& dst, const std::st
   } else if (!c.tmp.empty()) {
     // Named without replacing anything.
     platform::IoErr err = platform::IoErr::kNone;
-    o.written = PlaceOutput(c.tmp, dst, wanted.empty() ? dst : wanted, &err, names);
+    const std::string& want = wanted.empty() ? dst : wanted;
+    o.written = PlaceOutput(c.tmp, dst, want, &err, names);
     c.tmp.clear();
     written = !o.written.empty();
-    if (!written) o.why = WriteFailure(err);
+    // The source's own name fits; it is the branch number that does not.
+    if (!written && err == platform::IoErr::kNameTooLong && dst != want)
+      o.why = "the name is too long to take a branch number (~n)";
+    else if (!written)
+      o.why = WriteFailure(err);
   }
   c.unsynced.reset();
   if (!c.tmp.empty()) platform::Fs().DeleteFile(c.tmp);  // no name for it

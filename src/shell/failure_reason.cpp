@@ -34,6 +34,8 @@ std::string WriteFailure(platform::IoErr err) {
   switch (err) {
     case platform::IoErr::kExists: return "the name was taken by another program meanwhile";
     case platform::IoErr::kNoSpace: return "disk full";
+    case platform::IoErr::kTooLarge: return "file too large for this destination";
+    case platform::IoErr::kNameTooLong: return "the name is too long for this destination";
     case platform::IoErr::kDenied: return "destination not writable (access denied)";
     case platform::IoErr::kNotFound: return "destination folder not found";
     default: return "the output could not be written";

@@ -6,10 +6,17 @@ namespace shell {
 
 namespace {
 
-bool IsDelim(char c) { return c == '/' || c == '\\'; }
+// Windows takes both; on POSIX a backslash is a character of the name.
+#ifdef _WIN32
+constexpr const char* kDelims = "/\\";
+#else
+constexpr const char* kDelims = "/";
+#endif
+
+bool IsDelim(char c) { return c == '/' || (c == '\\' && platform::kDelim == '\\'); }
 
 size_t NameStart(const std::string& path) {
-  size_t p = path.find_last_of("/\\");
+  size_t p = path.find_last_of(kDelims);
   return p == std::string::npos ? 0 : p + 1;
 }
 

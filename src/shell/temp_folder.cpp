@@ -23,7 +23,7 @@ bool Writable(platform::Folder& f) {
 
 std::string FolderName(const std::string& path) {
   std::string p = path;
-  while (p.size() > 1 && (p.back() == '/' || p.back() == '\\')) p.pop_back();
+  while (p.size() > 1 && (p.back() == '/' || p.back() == platform::kDelim)) p.pop_back();
   return FileNamePart(p);
 }
 
@@ -50,7 +50,7 @@ std::unique_ptr<platform::Folder> MakeRunFolder(platform::Folder& temp) {
 
 void RemoveTempFolderIfEmpty(const std::string& folder) {
   std::string f = folder;
-  while (f.size() > 1 && (f.back() == '/' || f.back() == '\\')) f.pop_back();
+  while (f.size() > 1 && (f.back() == '/' || f.back() == platform::kDelim)) f.pop_back();
   platform::Fs().RemoveEmptyFolder(f);  // a folder with anything left in it stays
 }
 

@@ -241,3 +241,83 @@ TEST(ConvertCli, CtrlCStopsAfterTheFileInProgress) {
   }
 #endif
 }
+
+#ifndef _WIN32
+
+namespace {
+
+bool AnyTempOutput(const std::string& folder) {
+  for (const auto& e : fs::directory_iterator(folder))
+    if (e.path().filename().string().starts_with(".orvantis-")) return true;
+  return false;
+}
+
+}  // namespace
+
+// Under a file-size limit the output that exceeds it fails on its own, its
+// temporary file goes, and the run goes on.
+TEST(ConvertCli, AFileSizeLimitFailsOnlyTheFileBeyondIt) {
+  testutil::TempDir dir;
+  testutil::WriteFile(dir.file("big.jww"), testutil::ManyPointsDrawing(100000));
+  testutil::WriteFile(dir.file("small.jww"), testutil::PointsDrawing({{0, 0}}));
+  fs::create_directories(dir.file("out"));
+  for (const char* jobs : {"1", "2"}) {
+    CliRun r = Cli(std::string("convert -j ") + jobs + " --why --dest " + dir.file("out") + " " + dir.file("big.jww") +
+                       " " + dir.file("small.jww"),
+                   std::string("ulimit -f 400; exec ") + ORVANTIS_CLI);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(Has(r.out, "    file too large for this destination")) << r.out;
+    EXPECT_FALSE(fs::exists(dir.file("out/big.jww")));
+    EXPECT_FALSE(AnyTempOutput(dir.file("out")));
+  }
+  EXPECT_TRUE(fs::exists(dir.file("out/small.jww")));
+  EXPECT_TRUE(fs::exists(dir.file("out/small~1.jww")));
+}
+
+// On POSIX only "/" delimits: a backslash is part of the name it stands in.
+TEST(ConvertCli, BackslashesBelongToTheName) {
+  testutil::TempDir dir;
+  fs::create_directories(dir.file("out"));
+  // Written by hand: the test folder's helper would take the backslash for
+  // a delimiter.
+  const std::string x = dir.path() + "/x\\plan.jww", y = dir.path() + "/y\\.jww";
+  for (const std::string& name : {x, y}) testutil::WriteFile(name, testutil::PointsDrawing({{0, 0}}));
+  CliRun r = Cli("convert --dest " + dir.file("out") + " '" + x + "' '" + y + "'");
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(fs::exists(dir.path() + "/out/x\\plan.jww")) << r.out;
+  EXPECT_TRUE(fs::exists(dir.path() + "/out/y\\.jww")) << r.out;
+  EXPECT_FALSE(fs::exists(dir.file("out/plan.jww")));
+  EXPECT_FALSE(fs::exists(dir.file("out/.jww")));
+}
+
+// A name with no room left for "~n" beside its source says so.
+TEST(ConvertCli, ANameTooLongForABranchNumberSaysSo) {
+  testutil::TempDir dir;
+  for (size_t length : {254u, 255u}) {
+    const std::string src = dir.file(std::string(length - 4, 'a') + ".jww");
+    testutil::WriteFile(src, testutil::PointsDrawing({{0, 0}}));
+    CliRun r = Cli("convert --why --same-folder " + src);
+    EXPECT_EQ(r.status, 1) << r.out;
+    EXPECT_TRUE(Has(r.out, "    the name is too long to take a branch number")) << r.out;
+    EXPECT_FALSE(AnyTempOutput(dir.path()));
+  }
+}
+
+// A picture that cannot be written is said, in the log, in --json and in
+// the exit status; the conversion itself stands.
+TEST(ConvertCli, APictureThatCannotBeWrittenIsSaid) {
+  if (access("/sys/kernel", F_OK) != 0) GTEST_SKIP() << "needs a folder that even root cannot write into";
+  testutil::TempDir dir;
+  testutil::WriteFile(dir.file("plan.jww"), testutil::PointsDrawing({{0, 0}}));
+  fs::create_directories(dir.file("out"));
+  CliRun text = Cli("convert --preview /sys/kernel --dest " + dir.file("out") + " " + dir.file("plan.jww"));
+  EXPECT_EQ(text.status, 1) << text.out;
+  EXPECT_TRUE(Has(text.out, "plan.jww: the picture could not be written")) << text.out;
+  EXPECT_TRUE(Has(text.out, "変換完了")) << text.out;
+  CliRun json = Cli("convert --json --preview /sys/kernel --dest " + dir.file("out") + " " + dir.file("plan.jww"));
+  EXPECT_EQ(json.status, 1) << json.out;
+  EXPECT_TRUE(Has(json.out, "\"preview_error\":\"the picture could not be written")) << json.out;
+  EXPECT_FALSE(Has(json.out, "\"preview\":")) << json.out;
+}
+
+#endif

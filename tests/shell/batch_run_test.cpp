@@ -70,9 +70,23 @@ TEST(OutputNaming, PathHelpers) {
   EXPECT_EQ(shell::LowerExt("/x.y/plan"), "");
   const std::string delim(1, testutil::kDelim);
   EXPECT_EQ(shell::AddPathDelim("/a/"), "/a/");
-  EXPECT_EQ(shell::AddPathDelim("C:\\a\\"), "C:\\a\\");
   EXPECT_EQ(shell::AddPathDelim("/a"), "/a" + delim);
   EXPECT_EQ(shell::AddPathDelim(""), delim);
+  // Windows takes both delimiters; on POSIX a backslash belongs to the name.
+  const bool win = testutil::kDelim == '\\';
+  EXPECT_EQ(shell::AddPathDelim("C:\\a\\"), win ? "C:\\a\\" : "C:\\a\\/");
+  const struct {
+    const char* path;
+    const char* name;
+    const char* ext;
+  } cases[] = {{"/d/x\\plan.jww", "plan.jww", ".jww"}, {"/d/y\\.jww", ".jww", ".jww"}, {"/d/a\\b", "b", ""}};
+  for (const auto& c : cases) {
+    const std::string name = win ? c.name : shell::FileNamePart(c.path);
+    EXPECT_EQ(shell::FileNamePart(c.path), win ? c.name : std::string(c.path).substr(3)) << c.path;
+    EXPECT_EQ(shell::FolderPart(c.path), win ? std::string(c.path).substr(0, std::string(c.path).size() - name.size())
+                                             : "/d/") << c.path;
+    EXPECT_EQ(shell::LowerExt(c.path), c.ext) << c.path;
+  }
 }
 
 using testutil::PointsDrawing;
