@@ -9,6 +9,13 @@
 //                                 last holds L lines; one top-level insertion
 //   make_hostile arcs OUT L F...  as fan, with L arcs under an uneven scale
 //                                 (the costliest element to place)
+//   make_hostile images OUT P N   version 700: one image reference placed
+//                                 P times on the paper (P / 100 insertions of
+//                                 a definition placing it 100 times), and N
+//                                 embedded images, the one it names last
+//   make_hostile longref OUT P L  one image reference of L characters placed
+//                                 P times off the paper, the same way
+//   make_hostile longtext OUT P L the same with a plain text of L characters
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -25,18 +32,26 @@ using fixture::Stream;
 
 uint32_t Num(const char* s) { return static_cast<uint32_t>(std::strtoul(s, nullptr, 10)); }
 
-// A drawing with T top-level insertions of definition 1; then the definitions
-// written by `defs`.
+// A drawing with T top-level insertions of definition 1 (at x0 + i % 100,
+// i / 100); then the definitions written by `defs`.
 template <class Defs>
-Bytes Drawing(uint32_t top, uint32_t count, Defs defs) {
+Bytes Drawing(uint32_t top, uint32_t count, Defs defs, int ver = 600, double x0 = 0) {
   Bytes b;
-  fixture::Header(b, fixture::HeaderOptions{});
-  Stream s(b, 600);
+  fixture::HeaderOptions o;
+  o.ver = ver;
+  fixture::Header(b, o);
+  Stream s(b, ver);
   s.Count(top);
-  for (uint32_t i = 0; i < top; ++i) s.Block(Attr{}, i % 100, i / 100, 1, 1, 0, 1);
+  for (uint32_t i = 0; i < top; ++i) s.Block(Attr{}, x0 + i % 100, (i / 100) % 100, 1, 1, 0, 1);
   s.Count(count);
   defs(s);
   return b;
+}
+
+// Definition 1: definition 2 inserted 100 times, a millimetre apart.
+void Hundred(Stream& s) {
+  s.Def(Attr{}, 1, "hundred", 100);
+  for (uint32_t i = 0; i < 100; ++i) s.Block(Attr{}, i % 10, i / 10, 1, 1, 0, 2);
 }
 
 }  // namespace
@@ -84,6 +99,24 @@ int main(int argc, char** argv) {
         else s.Line(Attr{}, 0, 0, 1, i);
       }
     });
+  } else if (kind == "images" && argc == 5) {
+    const uint32_t p = Num(argv[3]), n = Num(argv[4]);
+    b = Drawing(p / 100, 2, [&](Stream& s) {
+      Hundred(s);
+      s.Def(Attr{}, 2, "img", 1);
+      s.Moji(Attr{}, 0, 0, 10, 0, "^@BM%temp%img" + std::to_string(n - 1) + ".png,10,10");
+    }, 700);
+    std::vector<fixture::Image> images;
+    for (uint32_t k = 0; k < n; ++k) images.push_back({"img" + std::to_string(k) + ".png.gz", "x"});
+    fixture::Images(b, images);
+  } else if ((kind == "longref" || kind == "longtext") && argc == 5) {
+    const uint32_t p = Num(argv[3]), l = Num(argv[4]);
+    const std::string text = kind == "longref" ? "^@BM" + std::string(l - 10, 'n') + ",10,10" : std::string(l, 't');
+    b = Drawing(p / 100, 2, [&](Stream& s) {
+      Hundred(s);
+      s.Def(Attr{}, 2, "text", 1);
+      s.Moji(Attr{}, 0, 0, 10, 0, text);
+    }, 600, 5000);
   } else {
     std::fprintf(stderr, "make_hostile: bad arguments\n");
     return 2;

@@ -333,8 +333,10 @@ bool ExplodeNode(TJwwData& d, const Placement& n) {
   return ForEachMember(d, n, [&](const auto& e) { return Explode(d, e, n); });
 }
 
-// Scratch copies for a sink, one per kind, reused for every copy.
+// Scratch copies for a sink, one per kind, reused for every copy, and the
+// definitions' image references, parsed once.
 struct Copies {
+  ImageRefCache images;
   TEntJwwLine line;
   TEntJwwEnko enko;
   TEntJwwTen ten;
@@ -347,15 +349,26 @@ struct Copies {
   TEntJwwMoji& Of(const TEntJwwMoji&) { return moji; }
   TEntJwwSunpo& Of(const TEntJwwSunpo&) { return sunpo; }
   TEntJwwSolid& Of(const TEntJwwSolid&) { return solid; }
+
+  template <class E>
+  E& Place(const E& e, const Transform& t, const TJwwData& d, const Placement& n) {
+    E& c = Of(e);
+    PlaceInto(c, e, t, d, n.lf, n.l1, n.l2);
+    return c;
+  }
+  TEntJwwMoji& Place(const TEntJwwMoji& e, const Transform& t, const TJwwData&, const Placement& n) {
+    moji = e;
+    TransformMojiElement(moji, t, images.Of(e));
+    ApplyLayers(moji, n.lf, n.l1, n.l2);
+    return moji;
+  }
 };
 
 // The copies of one node handed to the sink, each made as the workers make it.
 void PassNode(const TJwwData& d, const Placement& n, Copies& copies, ElementSink& sink) {
   const Transform t{n.x, n.y, n.r1, n.r2, n.r3, n.r4};
   ForEachMember(d, n, [&](const auto& e) {
-    auto& c = copies.Of(e);
-    PlaceInto(c, e, t, d, n.lf, n.l1, n.l2);
-    sink.Element(ElementRef(&c));
+    sink.Element(ElementRef(&copies.Place(e, t, d, n)));
     return true;
   });
 }

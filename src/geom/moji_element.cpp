@@ -3,12 +3,15 @@
 // horizontally from its start point.
 #include "geom/moji_element.h"
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <vector>
 
 #include "geom/moji_geometry.h"
 #include "geom/sunpo_text.h"
+#include "jww/strings.h"
 
 namespace geom {
 
@@ -17,15 +20,6 @@ using jww::JString;
 namespace {
 
 constexpr double kPi = std::numbers::pi;
-
-// The parts of an image reference: name and the values of the comma
-// separated fields. Form 0 has one field, form 1 width and height, form 2
-// all six.
-struct ImageRef {
-  JString name;
-  double w = 0, q = 1, f3 = 0, f4 = 0, f5 = 1, f6 = 0;
-  int form = 0;
-};
 
 std::vector<JString> SplitFields(const JString& s) {
   std::vector<JString> parts;
@@ -38,7 +32,7 @@ std::vector<JString> SplitFields(const JString& s) {
   }
 }
 
-ImageRef ParseImageRef(const JString& str) {
+ImageRef ParseFields(const JString& str) {
   ImageRef ref;
   const size_t comma = str.find(u',');
   ref.name = str.substr(4, comma - 4);
@@ -60,16 +54,15 @@ ImageRef ParseImageRef(const JString& str) {
 
 double AtLeastTenThousandth(double v) { return v < 0.0001 ? 0.0001 : v; }
 
-// Builds the new reference string for the mapped placement `out` of the
-// text whose old base line ran s -> e.
-JString RebuildImageRef(ImageRef ref, const MojiPlace& out, const DPoint& s,
-                        const DPoint& e, const Transform& t) {
+// The fields after the head of the new reference for the mapped placement
+// `out` of the text whose old base line ran s -> e.
+JString RebuildFields(ImageRef ref, const MojiPlace& out, const DPoint& s, const DPoint& e, const Transform& t) {
   const DPoint o = t.Map(0, 0);
   const DPoint wEnd = t.Map(ref.w, 0);
   const double w = AtLeastTenThousandth(
       RoundDigits(PointDistance(o.x, o.y, wEnd.x, wEnd.y), 4, 2));
   const double h = AtLeastTenThousandth(RoundDigits(w * ref.q, 4, 2));
-  JString r = u"^@BM" + ref.name + u"," + FormatGeneral(w);
+  JString r = FormatGeneral(w);
   if (ref.form == 0) return r;
   const double turn = (VectorAngle(out.e.x - out.s.x, out.e.y - out.s.y) -
                        VectorAngle(e.x - s.x, e.y - s.y)) *
@@ -85,15 +78,58 @@ JString RebuildImageRef(ImageRef ref, const MojiPlace& out, const DPoint& s,
          FormatGeneral(ref.f5) + u"," + FormatGeneral(f6);
 }
 
+// The width of head + fields, as MojiWidth gives it for the whole text. The
+// walk over the head is kept for the size and spacing of the last call: it
+// stops before the head's last step, whose gap depends on what follows.
+double RebuiltWidth(ImageRefParts& p, const JString& fields, double size, double spacing) {
+  if (std::bit_cast<uint64_t>(p.size) != std::bit_cast<uint64_t>(size) ||
+      std::bit_cast<uint64_t>(p.spacing) != std::bit_cast<uint64_t>(spacing)) {
+    p.size = size;
+    p.spacing = spacing;
+    p.width = 0;
+    p.at = 0;
+    while (p.at < p.head.size()) {
+      const size_t step = IsFullWidthLead(static_cast<uint8_t>(p.head[p.at])) ? 2 : 1;
+      if (p.at + step >= p.head.size()) break;
+      p.width = AddWidths(p.width, p.head.data() + p.at, step, size, spacing, true);
+      p.at += step;
+    }
+  }
+  const std::string rest = p.head.substr(p.at) + jww::EncodeAnsiBytes(fields);
+  return AddWidths(p.width, rest.data(), rest.size(), size, spacing, false);
+}
+
 }  // namespace
 
-void TransformMojiElement(jww::TEntJwwMoji& m, const Transform& t) {
+ImageRefParts ParseImageRefParts(const JString& str) {
+  ImageRefParts p;
+  p.ref = ParseFields(str);
+  p.head = jww::EncodeAnsiBytes(u"^@BM" + p.ref.name + u",");
+  return p;
+}
+
+ImageRefParts* ImageRefCache::Of(const jww::TEntJwwMoji& e) {
+  auto [it, added] = parts_.try_emplace(&e);
+  if (added && IsImageMoji(e.str)) it->second = std::make_unique<ImageRefParts>(ParseImageRefParts(e.str));
+  return it->second.get();
+}
+
+void TransformMojiElement(jww::TEntJwwMoji& m, const Transform& t, ImageRefParts* parts) {
   const MojiPlace in = MojiPlaceOf(m);
   MojiPlace out =
       TransformMoji(in.kind, in.s, in.e, in.along, in.across, in.spacing, t);
-  if (IsImageMoji(m.str)) {
-    m.str = RebuildImageRef(ParseImageRef(m.str), out, in.s, in.e, t);
-    out.e = {out.s.x + MojiWidth(m.str, out.along, out.spacing), out.s.y + 0};
+  ImageRefParts parsed;
+  if (!parts && IsImageMoji(m.str)) {
+    parsed = ParseImageRefParts(m.str);
+    parts = &parsed;
+  }
+  if (parts) {
+    const JString fields = RebuildFields(parts->ref, out, in.s, in.e, t);
+    m.str.assign(u"^@BM");
+    m.str.append(parts->ref.name);
+    m.str.push_back(u',');
+    m.str.append(fields);
+    out.e = {out.s.x + RebuiltWidth(*parts, fields, out.along, out.spacing), out.s.y + 0};
     m.degKakudo = 0;
   } else {
     m.degKakudo = VectorAngle(out.e.x - out.s.x, out.e.y - out.s.y) * 180 / kPi;

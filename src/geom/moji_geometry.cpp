@@ -22,10 +22,6 @@ double RoundSize(double v) {
   return r < 0.0001 ? 0.0001 : r;
 }
 
-bool IsFullWidthLead(uint8_t c) {
-  return (c >= 0x80 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFD);
-}
-
 // Distance of T(s + len * (cos th, sin th)) from the mapped s.
 double MappedLength(const Transform& t, const DPoint& s, const DPoint& sm,
                     double len, double th) {
@@ -35,17 +31,24 @@ double MappedLength(const Transform& t, const DPoint& s, const DPoint& sm,
 
 }  // namespace
 
-double MojiWidth(const JString& s, double size, double spacing) {
-  const std::string b = jww::EncodeAnsiBytes(s);
-  double w = 0;
+bool IsFullWidthLead(uint8_t c) {
+  return (c >= 0x80 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFD);
+}
+
+double AddWidths(double w, const char* b, size_t n, double size, double spacing, bool more) {
   size_t i = 0;
-  while (i < b.size()) {
+  while (i < n) {
     const bool full = IsFullWidthLead(static_cast<uint8_t>(b[i]));
     w = w + (full ? size : size / 2);
     i += full ? 2 : 1;
-    if (i < b.size()) w = w + (full ? spacing : spacing / 2);
+    if (i < n || more) w = w + (full ? spacing : spacing / 2);
   }
   return w;
+}
+
+double MojiWidth(const JString& s, double size, double spacing) {
+  const std::string b = jww::EncodeAnsiBytes(s);
+  return AddWidths(0, b.data(), b.size(), size, spacing, false);
 }
 
 MojiPlace TransformMoji(uint32_t kind, const DPoint& s, const DPoint& e,

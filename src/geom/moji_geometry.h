@@ -21,6 +21,11 @@ struct MojiPlace {
 // Width of s in code page 932 bytes: size per full-width character, size/2
 // per half-width one, with spacing (resp. spacing/2) between characters.
 double MojiWidth(const jww::JString& s, double size, double spacing);
+// A byte of code page 932 that begins a full-width character.
+bool IsFullWidthLead(uint8_t c);
+// MojiWidth's sum over n bytes of a text, going on from w; `more`: further
+// bytes follow, so the last character gets its spacing too.
+double AddWidths(double w, const char* b, size_t n, double size, double spacing, bool more);
 
 // Base line mapped by t. Unless t is a pure translation, sizes and spacing
 // are measured anew, a mirrored base line is reversed and the kind loses its

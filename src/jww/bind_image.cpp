@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <memory>
 #include <span>
+#include <unordered_set>
+#include <utility>
+#include <vector>
 
 #include "jww/document.h"
 #include "jww/stream.h"
@@ -143,25 +146,76 @@ void TJwwData::BindImageDeleteNonGzFile() {
 
 namespace {
 
-// The first image whose upper-cased name begins with the upper-cased
-// reference is in use.
-void MarkName(const JString& ref, std::span<TBindImageType> images, const std::vector<JString>& upper) {
-  for (size_t k = 0; k < images.size(); ++k) {
-    if (upper[k].starts_with(ref)) {
-      images[k].exf = true;
-      return;
+// The images by upper-cased name, for finding the first one in list order
+// whose name begins with a reference: the names that begin with it stand
+// together in sorted order, and a table of minima over ranges of doubling
+// length gives the first list position among them in two look-ups. So a
+// drawing with many images and many references costs time in proportion to
+// their numbers, not to their product.
+class ImageIndex {
+  using Entry = std::pair<JString, size_t>;
+
+ public:
+  explicit ImageIndex(std::span<const TBindImageType> images) {
+    sorted_.reserve(images.size());
+    for (size_t k = 0; k < images.size(); ++k) sorted_.push_back({UpperName(images[k].Fname), k});
+    std::sort(sorted_.begin(), sorted_.end());
+    const size_t n = sorted_.size();
+    if (n == 0) return;
+    first_.emplace_back(n);
+    for (size_t i = 0; i < n; ++i) first_[0][i] = sorted_[i].second;
+    for (size_t len = 2; len <= n; len *= 2) {
+      const std::vector<size_t>& prev = first_.back();
+      std::vector<size_t> next(n - len + 1);
+      for (size_t i = 0; i + len <= n; ++i) next[i] = std::min(prev[i], prev[i + len / 2]);
+      first_.push_back(std::move(next));
     }
   }
-}
+
+  // The list position of the first image whose upper-cased name begins with
+  // ref (upper-cased, not empty); npos when none does.
+  size_t First(const JString& ref) const {
+    auto lo = std::lower_bound(sorted_.begin(), sorted_.end(), ref,
+                               [](const Entry& e, const JString& r) { return e.first < r; });
+    auto hi = std::partition_point(lo, sorted_.end(), [&](const Entry& e) { return e.first.starts_with(ref); });
+    if (lo == hi) return npos;
+    const size_t from = static_cast<size_t>(lo - sorted_.begin()), to = static_cast<size_t>(hi - sorted_.begin());
+    size_t level = 0;
+    while ((size_t{2} << level) <= to - from) ++level;
+    return std::min(first_[level][from], first_[level][to - (size_t{1} << level)]);
+  }
+  static constexpr size_t npos = static_cast<size_t>(-1);
+
+ private:
+  std::vector<Entry> sorted_;
+  std::vector<std::vector<size_t>> first_;  // first_[j][i]: least position among sorted_[i, i + 2^j)
+};
+
+// Marks the image a reference names; each distinct reference is looked up
+// once.
+class Marker {
+ public:
+  explicit Marker(std::span<TBindImageType> images) : images_(images), index_(images) {}
+  void Mark(const JString& upperRef) {
+    if (upperRef.empty() || !seen_.insert(upperRef).second) return;
+    const size_t k = index_.First(upperRef);
+    if (k != ImageIndex::npos) images_[k].exf = true;
+  }
+
+ private:
+  std::span<TBindImageType> images_;
+  ImageIndex index_;
+  std::unordered_set<JString> seen_;
+};
 
 void MarkReferences(const std::vector<TEntJwwNo>& rows, size_t n, const std::vector<TEntJwwMoji>& texts,
-                    std::span<TBindImageType> images, const std::vector<JString>& upper) {
+                    Marker& marker) {
   n = std::min(n, rows.size());
   for (size_t i = 0; i < n; ++i) {
     const TEntJwwNo& r = rows[i];
     if (r.EntType != kEntMoji || r.EntNo < 0 || static_cast<size_t>(r.EntNo) >= texts.size()) continue;
     JString ref = ImageReferenceName(texts[r.EntNo].str);
-    if (!ref.empty()) MarkName(UpperName(ref), images, upper);
+    if (!ref.empty()) marker.Mark(UpperName(ref));
   }
 }
 
@@ -170,15 +224,11 @@ void MarkReferences(const std::vector<TEntJwwNo>& rows, size_t n, const std::vec
 std::span<TBindImageType> MarkImagesInUse(TJwwData& d) {
   size_t n = d.BindImageN > 0 ? std::min<size_t>(d.BindImageN, d.BindImage.size()) : 0;
   std::span<TBindImageType> images(d.BindImage.data(), n);
-  std::vector<JString> upper;
-  upper.reserve(n);
-  for (auto& e : images) {
-    e.exf = false;
-    upper.push_back(UpperName(e.Fname));
-  }
-  MarkReferences(d.EntNo, static_cast<size_t>(std::max(d.Enthd.n1, 0)), d.EntMoji, images, upper);
-  for (const JString& ref : d.PassedImageRefs) MarkName(ref, images, upper);
-  for (const auto& def : d.EntBlockDef) MarkReferences(def.mNo, def.mNo.size(), def.mMoji, images, upper);
+  for (auto& e : images) e.exf = false;
+  Marker marker(images);
+  MarkReferences(d.EntNo, static_cast<size_t>(std::max(d.Enthd.n1, 0)), d.EntMoji, marker);
+  for (const JString& ref : d.PassedImageRefs) marker.Mark(ref);
+  for (const auto& def : d.EntBlockDef) MarkReferences(def.mNo, def.mNo.size(), def.mMoji, marker);
   return images;
 }
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "jww/records.h"
@@ -103,7 +104,7 @@ class TJwwData {
   // Upper-cased image names that remaining texts name which the document
   // does not hold (texts written as they passed through a conversion); they
   // keep their images in the output like the texts held.
-  std::vector<JString> PassedImageRefs;
+  std::unordered_set<JString> PassedImageRefs;
   int32_t FileOutOpt = 0;
   bool MojiEncode = false;
   platform::IoErr FileOutError = platform::IoErr::kNone;  // why FileOut failed

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 
 #include "geom/plane.h"
@@ -218,9 +219,34 @@ struct ImageBox {
   double w = 0, q = 1, deg = 0;
 };
 
-ImageBox ReadImageBox(const JString& str) {
+// The first comma's position, or npos. An image reference may carry a name
+// tens of thousands of characters long and be placed hundreds of thousands
+// of times: the name is passed over by the library's byte search for the
+// comma's low byte; from a find that is no comma on, characters are
+// compared in blocks, which keeps names full of such bytes linear too.
+size_t FirstComma(const JString& s) {
+  const char16_t* p = s.data();
+  const size_t n = s.size();
+  const void* hit = std::memchr(p, ',', n * sizeof(char16_t));
+  if (!hit) return JString::npos;
+  const size_t at = static_cast<size_t>(static_cast<const char*>(hit) - reinterpret_cast<const char*>(p));
+  size_t i = at / sizeof(char16_t);
+  if (at % sizeof(char16_t) == 0 && p[i] == u',') return i;
+  constexpr size_t kBlock = 32;
+  for (; i + kBlock <= n; i += kBlock) {
+    unsigned found = 0;
+    for (size_t k = 0; k < kBlock; ++k) found |= p[i + k] == u',';
+    if (found) break;
+  }
+  for (; i < n; ++i)
+    if (p[i] == u',') return i;
+  return JString::npos;
+}
+
+// The fields after the first comma, at `comma`.
+ImageBox ReadImageBox(const JString& str, size_t comma) {
   ImageBox box;
-  JString rest = Tail(str);
+  JString rest = str.substr(comma + 1);
   if (!HasComma(rest)) {
     box.w = geom::StrToFloatZero(rest);
     return box;
@@ -350,8 +376,9 @@ int32_t ClipMojiCheck(double x1, double y1, double x2, double y2, double h,
 }
 
 bool ImageBoxCorners(const JString& str, double x1, double y1, std::array<geom::DPoint, 4>& corners) {
-  if (!HasComma(str)) return false;
-  const ImageBox box = ReadImageBox(str);
+  const size_t comma = FirstComma(str);
+  if (comma == JString::npos) return false;
+  const ImageBox box = ReadImageBox(str, comma);
   const double th = box.deg / 180 * kPi;
   corners = BoxCorners({x1, y1}, box.w, box.w * box.q, th);
   return true;

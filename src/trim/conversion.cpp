@@ -82,7 +82,7 @@ class Pass : public ElementSink {
   // A remaining text that names an embedded image keeps that image.
   void NoteImage(const TEntJwwMoji& m) {
     JString ref = ImageReferenceName(m.str);
-    if (!ref.empty()) d_->PassedImageRefs.push_back(UpperName(ref));
+    if (!ref.empty()) d_->PassedImageRefs.insert(UpperName(ref));
   }
 
   JwwOut* out_;

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <random>
 
 #include "jww/bind_image.h"
 #include "image_folder.h"
@@ -88,4 +89,52 @@ TEST(BindImage, Version600HasNoImageSection) {
   TJwwData d;
   d.FileInMemory(b.b.data(), b.size());
   EXPECT_EQ(d.BindImageN, 0);
+}
+
+// A reference marks the first image in list order whose upper-cased name
+// begins with it, however the names sort, and a reference met many times
+// marks as one met once; the look-up is checked against the plain scan of
+// the list on random names.
+TEST(BindImage, FirstImageInListOrderWhoseNameBeginsWithTheReference) {
+  const std::vector<std::string> names = {"b.png", "ab.png.gz", "AB.PNG", "a.png", "abc", "a", "zz.gz", "ab.png"};
+  const struct {
+    const char* ref;
+    int marked;  // position in names, -1: none
+  } cases[] = {{"ab.png", 1}, {"AB", 1}, {"a", 1}, {"abc", 4}, {"a.", 3}, {"b", 0}, {"zz.gz", 6}, {"q", -1},
+               {"ab.png.gz.x", -1}};
+  for (const auto& c : cases) {
+    TJwwData d;
+    for (const auto& n : names) d.BindImage.push_back({jww::FromUtf8(n), 1, false});
+    d.BindImageN = static_cast<int32_t>(names.size());
+    const jww::JString ref = jww::UpperName(jww::FromUtf8(c.ref));
+    for (int k = 0; k < 3; ++k) d.PassedImageRefs.insert(ref);
+    const auto images = jww::MarkImagesInUse(d);
+    for (size_t k = 0; k < images.size(); ++k)
+      EXPECT_EQ(images[k].exf, static_cast<int>(k) == c.marked) << c.ref << " " << names[k];
+  }
+  std::mt19937 rng(7);
+  auto randomName = [&] {
+    std::string s;
+    for (size_t n = 1 + rng() % 4; n > 0; --n) s += "aAbB."[rng() % 5];
+    return s;
+  };
+  for (int round = 0; round < 200; ++round) {
+    TJwwData d;
+    std::vector<std::string> list;
+    for (size_t n = rng() % 30; n > 0; --n) list.push_back(randomName());
+    for (const auto& n : list) d.BindImage.push_back({jww::FromUtf8(n), 1, false});
+    d.BindImageN = static_cast<int32_t>(list.size());
+    std::vector<bool> expected(list.size(), false);
+    for (int r = 0; r < 5; ++r) {
+      const jww::JString ref = jww::UpperName(jww::FromUtf8(randomName()));
+      d.PassedImageRefs.insert(ref);
+      for (size_t k = 0; k < list.size(); ++k)
+        if (jww::UpperName(jww::FromUtf8(list[k])).starts_with(ref)) {
+          expected[k] = true;
+          break;
+        }
+    }
+    const auto images = jww::MarkImagesInUse(d);
+    for (size_t k = 0; k < list.size(); ++k) EXPECT_EQ(images[k].exf, expected[k]) << round << " " << list[k];
+  }
 }

@@ -222,6 +222,26 @@ TEST(ClipImageCheck, Table) {
   }
 }
 
+// The fields start after the first comma, wherever it is in a long name and
+// whatever characters share its low byte (U+2C2C, U+4E2C) or stand beside it.
+TEST(ClipImageCheck, TheFirstCommaAfterAnyName) {
+  const struct {
+    jww::JString name;
+    const char16_t* same;  // the reference the box must equal
+  } cases[] = {
+      {jww::JString(5000, u'n'), u"^@BMx,4,2,0,0,1,90"},
+      {jww::JString(300, u'\u2C2C'), u"^@BMx,4,2,0,0,1,90"},
+      {jww::JString(77, u'\u2C2C') + u"\u4E2C\u2C00", u"^@BMx,4,2,0,0,1,90"},
+      {jww::JString(70, u'\u2C2C') + u",9", u"^@BMx,9,4,2,0,0,1,90"},  // the name's own comma is the first
+  };
+  for (const auto& c : cases) {
+    std::array<geom::DPoint, 4> a, b;
+    ASSERT_TRUE(ImageBoxCorners(u"^@BM" + c.name + u",4,2,0,0,1,90", 11, 5, a));
+    ASSERT_TRUE(ImageBoxCorners(c.same, 11, 5, b));
+    for (int k = 0; k < 4; ++k) EXPECT_TRUE(a[k].x == b[k].x && a[k].y == b[k].y) << c.name.size();
+  }
+}
+
 TEST(ClipImageCheck, WithoutCommaTestsTheTextBox) {
   // The text box of the base line reaches into the frame; an image box of
   // any size at (12, 5) would be outside.

@@ -122,6 +122,31 @@ TEST_F(OnePass, UnicodeTextsAfterAnAnsiHeader) {
   ASSERT_GT(r.bytes.size(), 20u);
 }
 
+// An image reference of a definition is parsed once for all its placements,
+// and the walk of its width over its head kept for the last scale: at
+// scales that come and go, and with heads whose last byte begins a
+// full-width character (the byte before the comma, or the comma itself
+// taken as its second byte), every copy is what parsing it anew gives.
+TEST_F(OnePass, ImageReferencesPlacedAtScalesThatComeAndGo) {
+  for (bool utf16 : {false, true}) {
+    Bytes b = fixture::HeaderBytes(600);
+    Stream s(b, 600, utf16);
+    const double scales[][2] = {{1, 1}, {2, 2}, {1, 1}, {0.5, -0.5}, {2, 2}, {1, 3}, {1, 1}};
+    s.Count(static_cast<uint32_t>(std::size(scales)));
+    for (size_t i = 0; i < std::size(scales); ++i)
+      s.Block(Attr{}, 10.0 * static_cast<double>(i) - 30, 5, scales[i][0], scales[i][1], 0.3 * static_cast<double>(i), 1);
+    s.Count(1);
+    const std::string heads[] = {"^@BM%temp%" + std::string(300, 'n'), "^@BM\x90\x7d\x96\xca", "^@BMa\x80",
+                                 "^@BMab\xfd", "^@BM"};
+    s.Def(Attr{}, 1, "refs", static_cast<uint32_t>(2 * std::size(heads)));
+    for (const std::string& head : heads) {
+      s.Moji(Attr{}, 0, 0, 10, 0, head + ",10,10", 3, 3, 0.5);
+      s.Moji(Attr{}, 1, 1, 11, 1, head + ",10,7,0,0,1,30", 2.5, 3, 0);
+    }
+    ExpectSame(b.b, utf16 ? "UTF-16" : "ANSI");
+  }
+}
+
 // The element count goes out before the elements, so its form (16 bits up
 // to 65534, else a marker and 32 bits) is settled after them: kept elements
 // on both sides of the boundary, with a count of either form in the source.
