@@ -118,6 +118,9 @@ case "${1:-}" in
     ;;
   test)
     build
+    # A FAT file system through FUSE, for the test of outputs on USB sticks
+    # and SD cards (skipped where the machine cannot mount one).
+    install_missing fusefat dosfstools
     ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS"
     sanitized_tests
     test_windows

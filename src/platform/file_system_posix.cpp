@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <climits>
@@ -11,6 +12,7 @@
 
 #include "platform/file_system.h"
 #include "platform/mapped_file_posix.h"
+#include "platform/move_faults.h"
 
 namespace platform {
 
@@ -133,6 +135,46 @@ class PosixFile : public File {
   uint64_t written_ = 0, kicked_ = 0;
 };
 
+std::atomic<int> g_renameFault{0}, g_linkFault{0};
+
+// The system's calls, or the failures a test asked for.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  if (int e = g_renameFault.load()) return errno = e, -1;
+#ifdef RENAME_NOREPLACE
+  return ::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE);
+#else
+  (void)from, (void)to;
+  return errno = ENOSYS, -1;
+#endif
+}
+int Link(const std::string& from, const std::string& to) {
+  if (int e = g_linkFault.load()) return errno = e, -1;
+  return ::link(from.c_str(), to.c_str());
+}
+
+// Gives a file a new name without replacing any entry: 0, or the error
+// number. One step where the file system offers it; else a second name and
+// the first one gone (link never replaces an entry); else, on file systems
+// that know neither (FAT and exFAT through FUSE, as on USB sticks and SD
+// cards), the name claimed by an empty file made only if the name is free,
+// and the finished file renamed over that placeholder of ours.
+int MoveWithoutReplacing(const std::string& from, const std::string& to) {
+  if (RenameNoReplace(from, to) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+  if (Link(from, to) == 0) {
+    ::unlink(from.c_str());
+    return 0;
+  }
+  if (errno != EPERM && errno != ENOTSUP && errno != ENOSYS) return errno;
+  const int placeholder = ::open(to.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (placeholder < 0) return errno;
+  ::close(placeholder);
+  if (::rename(from.c_str(), to.c_str()) == 0) return 0;
+  const int e = errno;
+  ::unlink(to.c_str());
+  return e;
+}
+
 class PosixFileSystem : public FileSystem {
  public:
   std::unique_ptr<File> CreateExclusive(const std::string& path, IoErr* err) override {
@@ -182,25 +224,9 @@ class PosixFileSystem : public FileSystem {
     return ::rename(from.c_str(), to.c_str()) == 0;
   }
   bool MoveNoReplace(const std::string& from, const std::string& to, IoErr* err) override {
-#ifdef RENAME_NOREPLACE
-    // One step where the file system offers it.
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) {
-      if (err) *err = IoErr::kNone;
-      return true;
-    }
-    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) {
-      if (err) *err = FromErrno(errno);
-      return false;
-    }
-#endif
-    // A second name, then the first one gone: link never replaces an entry.
-    if (::link(from.c_str(), to.c_str()) != 0) {
-      if (err) *err = FromErrno(errno);
-      return false;
-    }
-    ::unlink(from.c_str());
-    if (err) *err = IoErr::kNone;
-    return true;
+    const int e = MoveWithoutReplacing(from, to);
+    if (err) *err = e == 0 ? IoErr::kNone : FromErrno(e);
+    return e == 0;
   }
   std::vector<FolderEntry> ListFolder(const std::string& folder) override {
     std::vector<FolderEntry> r;
@@ -232,6 +258,11 @@ class PosixFileSystem : public FileSystem {
 };
 
 }  // namespace
+
+void InjectMoveFaults(int renameErrno, int linkErrno) {
+  g_renameFault.store(renameErrno);
+  g_linkFault.store(linkErrno);
+}
 
 std::unique_ptr<File> WrapFile(int fd, uint64_t size, bool watch) {
   return std::make_unique<PosixFile>(fd, size, watch);

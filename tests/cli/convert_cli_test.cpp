@@ -303,6 +303,36 @@ TEST(ConvertCli, ANameTooLongForABranchNumberSaysSo) {
   }
 }
 
+// A real FAT file system through FUSE, as a USB stick or an SD card: every
+// output gets its name, a taken name its branch number, nothing is replaced.
+TEST(ConvertCli, OntoAFatFileSystemThroughFuse) {
+  if (std::system("command -v fusefat >/dev/null 2>&1 && command -v mkfs.vfat >/dev/null 2>&1") != 0 ||
+      access("/dev/fuse", R_OK | W_OK) != 0)
+    GTEST_SKIP() << "needs fusefat, mkfs.vfat and /dev/fuse";
+  testutil::TempDir dir;
+  fs::create_directories(dir.file("mnt"));
+  const std::string image = dir.file("fat.img"), mnt = dir.file("mnt");
+  if (std::system(("mkfs.vfat -C " + image + " 8192 >/dev/null 2>&1 && fusefat -o rw+ " + image + " " + mnt +
+                   " >/dev/null 2>&1").c_str()) != 0)
+    GTEST_SKIP() << "this machine cannot mount a FUSE file system";
+  struct Unmount {
+    std::string at;
+    ~Unmount() { (void)std::system(("fusermount -u " + at + " 2>/dev/null || umount " + at + " 2>/dev/null").c_str()); }
+  } unmount{mnt};
+  testutil::WriteFile(dir.file("plan.jww"), testutil::PointsDrawing({{0, 0}, {1, 1}}));
+  testutil::WriteFile(mnt + "/plan.jww", {'m', 'i', 'n', 'e'});
+  for (const char* jobs : {"1", "2"}) {
+    CliRun r = Cli(std::string("convert --why -j ") + jobs + " --dest " + mnt + " " + dir.file("plan.jww") + " " +
+                   dir.file("plan.jww"));
+    EXPECT_EQ(r.status, 0) << r.out;
+  }
+  EXPECT_EQ(testutil::ReadFile(mnt + "/plan.jww"), (std::vector<uint8_t>{'m', 'i', 'n', 'e'}));
+  for (int k = 1; k <= 4; ++k)
+    EXPECT_TRUE(testutil::ReadFile(mnt + "/plan~" + std::to_string(k) + ".jww") == testutil::ReadFile(dir.file("plan.jww")))
+        << k;
+  EXPECT_FALSE(AnyTempOutput(mnt));
+}
+
 // A picture that cannot be written is said, in the log, in --json and in
 // the exit status; the conversion itself stands.
 TEST(ConvertCli, APictureThatCannotBeWrittenIsSaid) {

@@ -2,6 +2,7 @@
 // folders and the debris of killed runs are handled.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 
 #ifndef _WIN32
@@ -18,6 +19,7 @@
 #include "jww/document.h"
 #include "jww_builder.h"
 #include "platform/file_system.h"
+#include "platform/move_faults.h"
 #include "shell/batch_run.h"
 #include "shell/debris.h"
 #include "shell/output_file.h"
@@ -78,6 +80,36 @@ TEST(OutputFile, AFailedWriteLeavesNothing) {
 }
 
 #ifndef _WIN32
+
+// On file systems that can neither rename without replacing nor link (FAT
+// and exFAT through FUSE answer EINVAL and EPERM), outputs still get their
+// names, and still never replace anything.
+TEST(OutputFile, WithoutNoReplaceRenameOrLinkNothingIsReplaced) {
+  struct Faults {
+    Faults() { platform::InjectMoveFaults(EINVAL, EPERM); }
+    ~Faults() { platform::InjectMoveFaults(0, 0); }
+  } faults;
+  testutil::TempDir dir;
+  const std::string wanted = dir.file("plan.jww");
+  platform::IoErr err;
+  for (int k = 0; k < 3; ++k) {
+    const std::string tmp = shell::TempOutputName(wanted);
+    testutil::WriteFile(tmp, {static_cast<uint8_t>(k)});
+    EXPECT_EQ(shell::PlaceOutput(tmp, wanted, wanted, &err), k == 0 ? wanted : dir.file("plan~" + std::to_string(k) + ".jww"));
+  }
+  EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"plan.jww", "plan~1.jww", "plan~2.jww"}));
+  EXPECT_EQ(testutil::ReadFile(wanted), std::vector<uint8_t>{0});
+  // A run into such a folder: two sources of one name.
+  fs::create_directories(dir.file("a"));
+  fs::create_directories(dir.file("out"));
+  testutil::WriteFile(dir.file("a/plan.jww"), PointsDrawing({{0, 0}}));
+  testutil::FakeHost h;
+  h.options = {false, false, false, true, false};
+  h.editFl1 = jww::FromUtf8(dir.file("out"));
+  jww::TJwwData doc;
+  EXPECT_EQ(shell::RunProc(doc, {dir.file("a/plan.jww"), dir.file("a/plan.jww")}, h).converted, 2);
+  EXPECT_EQ(Names(dir.file("out")), (std::vector<std::string>{"plan.jww", "plan~1.jww"}));
+}
 
 TEST(OutputFile, ADanglingLinkMakesANameTaken) {
   testutil::TempDir dir;
