@@ -118,6 +118,7 @@ void TerminalHost::JobFinished(const std::string& src, const std::string& dst, c
   const preview::TrimSummary* s = !done ? nullptr : svg ? &svg->summary() : sum ? &sum->summary() : nullptr;
   std::string pictureError;
   const std::string picture = svg && done ? PlacePicture(*svg, dst, &pictureError) : "";
+  if (svg && !done) svg->Discard();  // a failed file's picture is no one's
   if (!pictureError.empty()) {
     previewFailed_ = true;
     if (!reports_.json) {

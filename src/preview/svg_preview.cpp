@@ -474,6 +474,13 @@ SvgPreview::~SvgPreview() {
   }
 }
 
+void SvgPreview::Discard() {
+  Released();
+  out_.reset();
+  file_.reset();
+  platform::Fs().DeleteFile(path_);
+}
+
 void SvgPreview::Element(const jww::ElementRef& e, bool placed, bool outside) {
   summary_.Element(e, placed, outside);
   if (!started_) return;

@@ -43,6 +43,8 @@ class SvgPreview : public trim::TrimObserver {
   // Waits for the picture: the legend written and the file closed (removed
   // when anything failed).
   void Released() override;
+  // The picture's file goes.
+  void Discard() override;
   const TrimSummary& summary() const { return summary_.summary(); }
 
   class Out;

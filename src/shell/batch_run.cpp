@@ -72,7 +72,8 @@ Conversion ConvertFile(jww::TJwwData& doc, const std::string& src, const std::st
   if (options.write) {
     tmp = TempOutputName(dst);
     if (!out.CreateExclusive(tmp)) {
-      c.why = WriteFailure(out.Error());
+      c.writeError = out.Error();
+      c.why = WriteFailure(c.writeError);
       JwwDataFree(doc);
       return c;
     }
@@ -88,7 +89,8 @@ Conversion ConvertFile(jww::TJwwData& doc, const std::string& src, const std::st
     if (r.outcome == trim::Outcome::kRefused) {
       c.why = r.why;
     } else if (r.outcome == trim::Outcome::kWriteFailed) {
-      c.why = WriteFailure(doc.FileOutError);
+      c.writeError = doc.FileOutError;
+      c.why = WriteFailure(c.writeError);
     } else if (options.write) {
       if (options.syncLater) c.unsynced = out.Detach();
       else out.Close();
@@ -97,7 +99,8 @@ Conversion ConvertFile(jww::TJwwData& doc, const std::string& src, const std::st
       c.dryRun = true;
     }
   } catch (const jww::JwwIoError&) {
-    c.why = WriteFailure(out.Error());  // the final flush or the sync
+    c.writeError = out.Error();  // the final flush or the sync
+    c.why = WriteFailure(c.writeError);
   } catch (const std::exception& e) {
     // One drawing that cannot be trimmed must not end the whole batch.
     c.why = std::string("trimming failed: ") + e.what();
@@ -118,7 +121,10 @@ bool SyncOutput(Conversion& c) {
   if (!c.unsynced) return true;
   bool ok = c.unsynced->Sync();
   ok = c.unsynced->Close() && ok;
-  if (!ok) c.why = WriteFailure(c.unsynced->error);
+  if (!ok) {
+    c.writeError = c.unsynced->error;
+    c.why = WriteFailure(c.writeError);
+  }
   c.unsynced.reset();
   return ok;
 }

@@ -42,6 +42,7 @@ void EndRun(BatchHost& host);
 // What converting one source came to, before its output is named.
 struct Conversion {
   std::string why;     // why it failed before an output was written
+  platform::IoErr writeError = platform::IoErr::kNone;  // when writing it failed
   std::string tmp;     // the output, written under a temporary name
   bool dryRun = false; // converted, with nothing written on purpose
   bool whole = true;   // the source was read to its end

@@ -8,6 +8,7 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <unordered_set>
 
 #include "jww/strings.h"
 #include "platform/file_system.h"
@@ -29,11 +30,52 @@ struct Slot {
   std::unique_ptr<trim::TrimObserver> observer;
 };
 
+// A key for the names an output may take in its folder: the wanted name
+// itself and its branch names "base~n.ext" all give the key of the wanted
+// name (case folded where the system folds it).
+std::string NameKey(const std::string& path) {
+  std::string name = FileNamePart(path);
+  const std::string ext = LowerExt(path);
+  std::string base = name.substr(0, name.size() - ext.size());
+  std::string key = FolderPart(path) + '\n' + base + ext;
+#ifdef _WIN32
+  for (char& c : key)
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+#endif
+  return key;
+}
+
+// base~n.ext as base.ext; "" for a name with no branch number.
+std::string WithoutBranch(const std::string& path) {
+  const std::string ext = LowerExt(path);
+  const std::string stem = path.substr(0, path.size() - ext.size());
+  const size_t tilde = stem.rfind('~');
+  if (tilde == std::string::npos || tilde + 1 == stem.size() || tilde < FolderPart(path).size()) return "";
+  for (size_t k = tilde + 1; k < stem.size(); ++k)
+    if (stem[k] < '0' || stem[k] > '9') return "";
+  return stem.substr(0, tilde) + ext;
+}
+
+// For each file: whether its source may be the output of an earlier file in
+// the list (its wanted name, or a branch of it, in its folder). Such a
+// source is read only once the earlier files are named, as one file after
+// the other would find it.
+std::vector<bool> SourcesMadeEarlier(const std::vector<std::string>& files, const std::vector<std::string>& wanted) {
+  std::unordered_set<std::string> outputs;
+  std::vector<bool> held(files.size(), false);
+  for (size_t k = 0; k < files.size(); ++k) {
+    const std::string plain = WithoutBranch(files[k]);
+    held[k] = outputs.contains(NameKey(files[k])) || (!plain.empty() && outputs.contains(NameKey(plain)));
+    outputs.insert(NameKey(wanted[k]));
+  }
+  return held;
+}
+
 class Jobs {
  public:
   Jobs(const std::vector<std::string>& files, const std::vector<std::string>& wanted, BatchHost& host, int jobs)
       : files_(files), wanted_(wanted), host_(host), jobs_(static_cast<size_t>(jobs)), slots_(files.size()),
-        write_(host.WritesOutputs()) {
+        held_(SourcesMadeEarlier(files, wanted)), write_(host.WritesOutputs()) {
     // Enough conversions ahead to keep every worker busy while the files in
     // turn are named; each one ahead holds only a temporary output.
     granted_ = std::min(files_.size(), 2 * jobs_);
@@ -46,8 +88,11 @@ class Jobs {
       size_t i;
       {
         std::unique_lock lock(m_);
-        cv_.wait(lock, [&] { return next_ < granted_ || stopping_ || next_ >= files_.size(); });
-        if (next_ >= granted_) return;
+        // Idle, not gone, once every file is taken: a file out of room may
+        // be converted again.
+        auto canTake = [&] { return next_ < granted_ && (!held_[next_] || turn_ >= next_); };
+        cv_.wait(lock, [&] { return canTake() || stopping_; });
+        if (!canTake()) return;
         i = next_++;
       }
       Slot s = Convert(doc, i);
@@ -114,6 +159,21 @@ class Jobs {
   Slot Await(size_t i) {
     std::unique_lock lock(m_);
     cv_.wait(lock, [&] { return slots_[i].done && slots_[i].synced; });
+    // Out of room while later files were being written too: one file after
+    // the other would have had their room, so it is converted again alone,
+    // the later files after it anew.
+    if (slots_[i].c.writeError == platform::IoErr::kNoSpace && next_ > i + 1 && !stopping_) {
+      granted_ = i + 1;
+      cv_.wait(lock, [&] {
+        for (size_t k = i + 1; k < next_; ++k)
+          if (!slots_[k].done || !slots_[k].synced) return false;
+        return true;
+      });
+      for (size_t k = i; k < next_; ++k) Forget(slots_[k]);
+      next_ = i;
+      cv_.notify_all();
+      cv_.wait(lock, [&] { return slots_[i].done && slots_[i].synced; });
+    }
     return std::move(slots_[i]);
   }
 
@@ -137,15 +197,21 @@ class Jobs {
 
   // Temporary outputs of files that never got their turn.
   void DropUnnamed() {
-    for (Slot& s : slots_) {
-      s.c.unsynced.reset();
-      if (s.done && !s.c.tmp.empty()) platform::Fs().DeleteFile(s.c.tmp);
-    }
+    for (Slot& s : slots_) Forget(s);
   }
 
   std::mutex& HostMutex() { return hostM_; }
 
  private:
+  // A conversion done ahead that will not be named: its output and what
+  // its observer made go.
+  static void Forget(Slot& s) {
+    s.c.unsynced.reset();
+    if (s.done && !s.c.tmp.empty()) platform::Fs().DeleteFile(s.c.tmp);
+    if (s.observer) s.observer->Discard();
+    s = Slot{};
+  }
+
   Slot Convert(jww::TJwwData& doc, size_t i) {
     Slot s;
     const std::string& src = files_[i];
@@ -169,6 +235,7 @@ class Jobs {
   BatchHost& host_;
   const size_t jobs_;
   std::vector<Slot> slots_;
+  const std::vector<bool> held_;
   const bool write_;
   std::mutex m_, hostM_;
   std::condition_variable cv_;

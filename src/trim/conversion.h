@@ -34,6 +34,9 @@ class TrimObserver {
   virtual void Trimmed(jww::TJwwData& d) { (void)d; }
   // The document is about to be emptied: whatever still reads it ends here.
   virtual void Released() {}
+  // What the observer made of this conversion is not wanted after all (the
+  // file failed, or is converted again): it goes.
+  virtual void Discard() {}
 };
 
 // Where a drawing comes from: a file, or a file image in memory.

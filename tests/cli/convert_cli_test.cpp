@@ -182,6 +182,81 @@ TEST(ConvertCli, ParallelRunGivesWhatTheSequentialRunGives) {
   EXPECT_TRUE(Has(logs[1], "OUT" + std::string(1, testutil::kDelim) + "other.jww\n　…… 変換失敗")) << logs[1];
 }
 
+namespace {
+
+// One run's log and the files of a folder after it.
+struct RunResult {
+  int status = 0;
+  std::string log;
+  std::map<std::string, std::vector<uint8_t>> files;
+  bool operator==(const RunResult&) const = default;
+};
+
+RunResult RunAndList(const std::string& args, const std::string& folder) {
+  RunResult r;
+  CliRun run = Cli(args);
+  r.status = run.status;
+  r.log = run.out;
+  for (const auto& e : fs::directory_iterator(folder)) r.files[e.path().filename().string()] = testutil::ReadFile(e.path().string());
+  return r;
+}
+
+}  // namespace
+
+// A source that is the output of an earlier file in the list is read only
+// once that file is named, as one file after the other finds it.
+TEST(ConvertCli, ParallelRunReadsAnEarlierFilesOutputAfterIt) {
+  RunResult results[2];
+  const char* jobs[2] = {"1", "2"};
+  for (int k = 0; k < 2; ++k) {
+    testutil::TempDir dir;
+    testutil::WriteFile(dir.file("a.jww"), testutil::PointsDrawing({{0, 0}, {9000, 0}}));
+    results[k] = RunAndList(std::string("convert --why -j ") + jobs[k] + " --same-folder " + dir.file("a.jww") + " " +
+                                dir.file("a~1.jww") + " " + dir.file("a~1~1.jww"),
+                            dir.path());
+    for (size_t p; (p = results[k].log.find(dir.path())) != std::string::npos;)
+      results[k].log.replace(p, dir.path().size(), "DIR");
+  }
+  EXPECT_EQ(results[0].status, 0) << results[0].log;
+  EXPECT_TRUE(results[0].files.count("a~1~1~1.jww")) << results[0].log;
+  EXPECT_TRUE(results[1] == results[0]) << results[1].log << "\nagainst\n" << results[0].log;
+}
+
+#ifndef _WIN32
+// A destination with room for one output and sources mid, mid, small: the
+// files running ahead must not take the room one after the other gives to
+// the first.
+TEST(ConvertCli, ParallelRunLeavesTheRoomToTheFileInTurn) {
+  const auto mid = testutil::ManyPointsDrawing(60000);
+  RunResult results[2];
+  const char* jobs[2] = {"1", "2"};
+  for (int k = 0; k < 2; ++k) {
+    testutil::TempDir dir;
+    fs::create_directories(dir.file("out"));
+    const size_t room = mid.size() * 3 / 2;
+    if (std::system(("mount -t tmpfs -o size=" + std::to_string(room) + " orvantis-test " + dir.file("out") +
+                     " 2>/dev/null").c_str()) != 0)
+      GTEST_SKIP() << "needs a small file system of its own (mount -t tmpfs)";
+    struct Unmount {
+      std::string at;
+      ~Unmount() { (void)std::system(("umount " + at).c_str()); }
+    } unmount{dir.file("out")};
+    testutil::WriteFile(dir.file("mid1.jww"), mid);
+    testutil::WriteFile(dir.file("mid2.jww"), mid);
+    testutil::WriteFile(dir.file("small.jww"), testutil::PointsDrawing({{0, 0}}));
+    results[k] = RunAndList(std::string("convert --why -j ") + jobs[k] + " --dest " + dir.file("out") + " " +
+                                dir.file("mid1.jww") + " " + dir.file("mid2.jww") + " " + dir.file("small.jww"),
+                            dir.file("out"));
+    for (size_t p; (p = results[k].log.find(dir.path())) != std::string::npos;)
+      results[k].log.replace(p, dir.path().size(), "DIR");
+  }
+  EXPECT_EQ(results[0].status, 1) << results[0].log;
+  EXPECT_TRUE(results[0].files.count("mid1.jww")) << results[0].log;
+  EXPECT_TRUE(Has(results[0].log, "disk full")) << results[0].log;
+  EXPECT_TRUE(results[1] == results[0]) << results[1].log << "\nagainst\n" << results[0].log;
+}
+#endif
+
 TEST(ConvertCli, CtrlCStopsAfterTheFileInProgress) {
 #ifdef _WIN32
   GTEST_SKIP() << "a console control event needs a console shared with the program; the run's stop rule is "
