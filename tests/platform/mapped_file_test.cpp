@@ -7,6 +7,8 @@
 #include <fstream>
 
 #include "jww/document.h"
+#include "drawings.h"
+#include "failing_file_system.h"
 #include "image_folder.h"
 #include "jww/stream.h"
 #include "platform/file_system.h"
@@ -213,3 +215,69 @@ TEST(MappedFile, WindowsReadsInsteadOfMapping) {
   EXPECT_EQ(f->Changed(), platform::SourceChange::kNone);
 }
 #endif
+
+namespace {
+
+// A disk whose drawings cannot be mapped (as on Windows) and are cut short
+// by another program after `keep` bytes have been read.
+class CuttingFileSystem : public testutil::FailingFileSystem {
+ public:
+  explicit CuttingFileSystem(uint64_t keep) : FailingFileSystem(SIZE_MAX), keep_(keep) {}
+  std::unique_ptr<platform::MappedFile> MapRead(const std::string&, platform::IoErr* e) override {
+    if (e) *e = platform::IoErr::kNone;
+    return nullptr;
+  }
+  std::unique_ptr<platform::File> OpenRead(const std::string& p, platform::IoErr* e) override {
+    auto f = platform::SystemFileSystem().OpenRead(p, e);
+    return f ? std::make_unique<Cut>(std::move(f), keep_) : nullptr;
+  }
+
+ private:
+  class Cut : public platform::File {
+   public:
+    Cut(std::unique_ptr<platform::File> f, uint64_t keep) : f_(std::move(f)), left_(keep) {}
+    long long Read(void* d, size_t n) override {
+      const long long got = f_->Read(d, static_cast<size_t>(std::min<uint64_t>(n, left_)));
+      if (got > 0) left_ -= static_cast<uint64_t>(got);
+      return got;
+    }
+    bool Write(const void*, size_t) override { return false; }
+    long long ReadAt(uint64_t, void*, size_t) override { return -1; }
+    bool WriteAt(uint64_t, const void*, size_t) override { return false; }
+    bool Resize(uint64_t) override { return false; }
+    bool Sync() override { return false; }
+    uint64_t Size() const override { return f_->Size(); }
+    bool Close() override { return f_->Close(); }
+    platform::SourceChange Changed() const override {
+      return left_ == 0 ? platform::SourceChange::kShorter : platform::SourceChange::kNone;
+    }
+
+   private:
+    std::unique_ptr<platform::File> f_;
+    uint64_t left_;
+  };
+  uint64_t keep_;
+};
+
+}  // namespace
+
+// Read instead of mapped, as on Windows: a drawing cut short by another
+// program while it is read fails cleanly, with nothing written.
+TEST(MappedFile, ADrawingReadAndCutShortIsNotConverted) {
+  testutil::TempDir dir;
+  const std::string src = dir.file("a.jww"), dst = dir.file("out.jww");
+  const auto bytes = testutil::ManyPointsDrawing(20000);
+  testutil::WriteFile(src, bytes);
+  shell::FileOutcome o;
+  jww::JString result;
+  {
+    CuttingFileSystem disk(bytes.size() / 2);
+    jww::TJwwData doc;
+    result = shell::RunProc1(doc, src, dst, nullptr, &o);
+  }
+  EXPECT_EQ(result, jww::JString(shell::kFailed));
+  EXPECT_NE(o.why.find("cut short by another program"), std::string::npos) << o.why;
+  EXPECT_FALSE(std::filesystem::exists(dst));
+  for (const auto& e : std::filesystem::directory_iterator(dir.path()))
+    EXPECT_EQ(e.path().filename().string().rfind(".orvantis-", 0), std::string::npos) << e.path();
+}
