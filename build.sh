@@ -102,6 +102,32 @@ test_windows() {
   "$BUILD/orvantis-cli" convert --dest "$work" examples/sample.jww >/dev/null
   cmp "$work/出力/図面.jww" "$work/sample.jww"
   echo "Windows output of the example is byte-identical to the Linux one"
+  cut_while_read
+}
+
+# A large drawing cut short by a Linux program while the Windows build reads
+# it (Wine's share modes do not bind it, as they bind no writer on a network
+# share): the file is salvaged or fails cleanly, never crashes the program or
+# leaves a temporary output, whenever the cut comes.
+cut_while_read() {
+  local work="$WIN_BUILD/cut-check"
+  rm -rf "$work" && mkdir -p "$work/out"
+  "$BUILD/bench/make_drawing" --out "$work/big.jww" --version 700 --elements 1M >/dev/null
+  for delay in 0.1 0.2 0.3; do
+    cp "$work/big.jww" "$work/cut.jww"
+    (sleep "$delay"; truncate -s 1000000 "$work/cut.jww") &
+    local rc=0
+    (cd "$work" && wine_run ../orvantis-cli.exe convert --why -j 1 --dest out cut.jww >log.txt 2>&1) || rc=$?
+    wait
+    if [ "$rc" -gt 1 ] || ls -A "$work/out" | grep -q '^\.orvantis-'; then
+      echo "a drawing cut short while read: exit status $rc" >&2
+      cat "$work/log.txt" >&2
+      return 1
+    fi
+    rm -rf "$work/out" && mkdir -p "$work/out"
+  done
+  rm -rf "$work"
+  echo "Windows build: drawings cut short while read fail cleanly"
 }
 
 case "${1:-}" in

@@ -40,6 +40,15 @@ std::vector<uint8_t> DrawingWithMemo(const jww::JString& memo) {
   return out;
 }
 
+// A path as one argument of the command line.
+std::string Quoted(const std::string& path) {
+#ifdef _WIN32
+  return "\"" + path + "\"";
+#else
+  return "'" + path + "'";
+#endif
+}
+
 // A byte that is no line end but moves, clears or rings a terminal.
 std::string RawControl(const std::string& text) {
   for (size_t i = 0; i < text.size(); ++i) {
@@ -61,12 +70,12 @@ TEST(TextsOut, ControlCharactersNeverReachTheTerminal) {
 #endif
   for (const std::string& name : names) testutil::WriteFile(name, DrawingWithMemo(kHostile));
   fs::create_directories(dir.file("out"));
-  for (const std::string& args : {"info '" + names[0] + "'", "info '" + names.back() + "'",
-                                  "convert --why --dest " + dir.file("out") + " '" + names.back() + "'",
-                                  "convert --progress --dest /nonexistent '" + names.back() + "'"}) {
+  for (const std::string& args : {"info " + Quoted(names[0]), "info " + Quoted(names.back()),
+                                  "convert --why --dest " + dir.file("out") + " " + Quoted(names.back()),
+                                  "convert --progress --dest " + dir.file("nonexistent") + " " + Quoted(names.back())}) {
     testutil::CliRun r = Cli(args);
     EXPECT_EQ(RawControl(r.out), "") << args << "\n" << r.out;
-    if (args.starts_with("info '" + names[0])) {
+    if (args == "info " + Quoted(names[0])) {
       EXPECT_NE(r.out.find("memo: a\\x1b[2Jb\\x1b]52;c;SGk=\\x07c\\x9b31md\\x7fe"), std::string::npos) << r.out;
     }
   }
@@ -82,7 +91,7 @@ TEST(TextsOut, JsonIsValidUtf8) {
   fs::create_directories(dir.file("out"));
   for (const std::string& name : names) {
     for (const std::string& args :
-         {"info --json '" + name + "'", "convert --json --dry-run --dest " + dir.file("out") + " '" + name + "'"}) {
+         {"info --json " + Quoted(name), "convert --json --dry-run --dest " + dir.file("out") + " " + Quoted(name)}) {
       testutil::CliRun r = Cli(args);
       EXPECT_TRUE(jww::IsUtf8(r.out)) << args << "\n" << r.out;
       // The memo's lone surrogate, or the name's bytes, as U+FFFD.
