@@ -32,7 +32,8 @@ void PrintText(const std::string& path, const jww::TJwwData& d, bool readOk) {
   trim::PaperMm p = trim::PaperSize(h.nZumen);
   o << Visible(path) << ": JWW version " << h.jwVer << (readOk ? "" : " (damaged: read stopped early)") << "\n";
   o << "  memo: " << Visible(ToUtf8(h.strMemo)) << "\n";
-  o << "  paper: code " << h.nZumen << ", " << Num(p.w) << " x " << Num(p.h) << " mm\n";
+  o << "  paper: code " << h.nZumen << " (" << trim::PaperName(h.nZumen) << "), " << Num(p.w) << " x " << Num(p.h)
+    << " mm\n";
   o << "  strings: " << (d.MojiEncode ? "UTF-16" : "code page 932") << "\n";
   o << "  elements: " << d.EntLineN << " lines, " << d.EntEnkoN << " arcs, " << d.EntTenN
             << " points, " << d.EntMojiN << " texts, " << d.EntSunpoN << " dimensions, " << d.EntSolidN
@@ -53,7 +54,8 @@ void PrintJson(const std::string& path, const jww::TJwwData& d, bool readOk) {
   std::ostringstream o;
   o << "{\"file\":" << JsonString(path) << ",\"ok\":" << (readOk ? "true" : "false")
     << ",\"version\":" << h.jwVer << ",\"memo\":" << JsonString(ToUtf8(h.strMemo)) << ",\"zumen\":" << h.nZumen
-    << ",\"paper_mm\":[" << Num(p.w) << "," << Num(p.h) << "]"
+    << ",\"paper\":" << JsonString(trim::PaperName(h.nZumen)) << ",\"paper_mm\":[" << Num(p.w) << ","
+    << Num(p.h) << "]"
     << ",\"counts\":{\"line\":" << d.EntLineN << ",\"arc\":" << d.EntEnkoN << ",\"point\":" << d.EntTenN
     << ",\"text\":" << d.EntMojiN << ",\"dimension\":" << d.EntSunpoN << ",\"solid\":" << d.EntSolidN
     << ",\"block\":" << d.EntBlockN << "},\"block_defs\":[";

@@ -14,6 +14,9 @@ struct PaperMm {
   double w, h;
 };
 PaperMm PaperSize(int32_t nZumen);
+// The paper's name ("A3", "B4", "2A", "10m", ...): that of the sheet whose
+// size PaperSize gives.
+const char* PaperName(int32_t nZumen);
 
 // The paper frame for a paper size code, centred on the origin, with a
 // margin that makes an element touching the paper edge count as inside.

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <tuple>
 #include <numbers>
 
 #include "jww/document.h"
 #include "jww/strings.h"
 #include "fixture_names.h"
+#include "trim/paper_frame.h"
 #include "trim/selection.h"
 
 namespace {
@@ -36,14 +38,32 @@ std::vector<bool> Kept(uint32_t count, Elements elements, int32_t zumen = 3,
 
 }  // namespace
 
+// Codes 5 to 7 are the B sizes the CAD program draws; codes it draws no
+// paper for take A0's.
 TEST(FileConv, PaperFrames) {
-  struct Case { int32_t zumen; double w, h; };
-  for (Case c : {Case{0, 1189, 841}, Case{3, 420, 297}, Case{4, 297, 210}, Case{5, 1189, 841},
-                 Case{6, 1189, 841}, Case{7, 1189, 841}, Case{8, 1682, 1189}, Case{14, 100000, 70732},
-                 Case{15, 1189, 841}, Case{-1, 1189, 841}}) {
+  struct Case { int32_t zumen; double w, h; const char* name; };
+  for (Case c : {Case{0, 1189, 841, "A0"}, Case{3, 420, 297, "A3"}, Case{4, 297, 210, "A4"},
+                 Case{5, 515, 364, "B3"}, Case{6, 364, 257, "B4"}, Case{7, 257, 182, "B5"},
+                 Case{8, 1682, 1189, "2A"}, Case{12, 10000, 7073, "10m"}, Case{14, 100000, 70732, "100m"},
+                 Case{15, 1189, 841, "A0"}, Case{-1, 1189, 841, "A0"}, Case{INT32_MIN, 1189, 841, "A0"}}) {
     trim::Frame f = trim::PaperFrame(c.zumen);
     EXPECT_EQ(f.xmax, c.w / 2 + 1e-8) << c.zumen;
     EXPECT_EQ(f.ymin, -c.h / 2 - 1e-8) << c.zumen;
+    EXPECT_STREQ(trim::PaperName(c.zumen), c.name) << c.zumen;
+  }
+}
+
+// A B4 drawing is trimmed to B4: what lies between B4's edge and A0's goes.
+TEST(FileConv, BSizesTrimToTheirOwnPaper) {
+  for (auto [zumen, halfW, halfH] : {std::tuple{5, 257.5, 182.0}, {6, 182.0, 128.5}, {7, 128.5, 91.0}}) {
+    auto kept = Kept(5, [&, halfW = halfW, halfH = halfH](Stream& s) {
+      s.Ten(Attr{}, halfW, 0);           // on the edge: kept
+      s.Ten(Attr{}, halfW + 0.001, 0);   // just beyond: deleted
+      s.Ten(Attr{}, 0, -halfH);          // on the edge: kept
+      s.Ten(Attr{}, 0, -halfH - 0.001);  // just beyond: deleted
+      s.Ten(Attr{}, 500, 400);           // on A0, not on any B size
+    }, zumen);
+    EXPECT_EQ(kept, (std::vector<bool>{true, false, true, false, false})) << zumen;
   }
 }
 
