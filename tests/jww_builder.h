@@ -245,7 +245,7 @@ class Stream {
                double rot = 0, double scale = 1) {
     jww::TEntJwwTen e{Record(a), x, y, kariten, code, rot, scale};
     jww::TenFields(fields_, e);
-    if (a.style == 100) jww::TenCodeFields(fields_, e);
+    if (jww::TenHasCodeTail(e, ver_)) jww::TenCodeFields(fields_, e);
   }
   void Ten(const Attr& a, double x, double y, uint32_t kariten = 0, uint32_t code = 0, double rot = 0,
            double scale = 1) {

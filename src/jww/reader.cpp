@@ -356,7 +356,7 @@ class Reader {
   void Ten(TEntJwwTen& e, bool checked, bool zeroDefaults) {
     Cursor c = At(size_.ten, checked);
     TenFields(c, e);
-    if (e.att.nPenStyle == 100) {
+    if (TenHasCodeTail(e, ver_)) {
       Cursor t = At(size_.tenCode, false);
       TenCodeFields(t, e);
     } else {

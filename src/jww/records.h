@@ -108,7 +108,8 @@ struct TEntJwwTen {
   double dBairitsu = 0;
 };
 
-// A point; one of pen style 100 goes on with TenCodeFields.
+// A point; one of pen style 100 goes on with TenCodeFields in files of
+// version 231 and later (the CAD program reads no such tail in older ones).
 template <class V, class E>
 void TenFields(V& v, E& e) {
   v.Attr(e.att);
@@ -116,6 +117,8 @@ void TenFields(V& v, E& e) {
   v(e.start_y, FieldRole::kPlain);
   v(e.bKariten, FieldRole::kPlain);
 }
+
+inline bool TenHasCodeTail(const TEntJwwTen& e, int32_t ver) { return e.att.nPenStyle == 100 && ver > 230; }
 
 template <class V, class E>
 void TenCodeFields(V& v, E& e) {

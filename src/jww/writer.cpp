@@ -255,9 +255,9 @@ class Writer {
   }
 
   void Ten(const TEntJwwTen& e) {
-    Fixed(e, kEntTen, [](Fields& f, const TEntJwwTen& r) {
+    Fixed(e, kEntTen, [this](Fields& f, const TEntJwwTen& r) {
       TenFields(f, r);
-      if (r.att.nPenStyle == 100) TenCodeFields(f, r);
+      if (TenHasCodeTail(r, ver_)) TenCodeFields(f, r);
     });
   }
 

@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <numbers>
+#include <tuple>
 
 #include "jww/document.h"
 #include "fixture_names.h"
+#include "trim/selection.h"
 
 namespace {
 
@@ -158,6 +160,58 @@ TEST(Reader, PointTailsSolidColoursAndTexts) {
   EXPECT_EQ(d.EntMoji[0].dSizeY, 3.0);
   EXPECT_EQ(d.EntMoji[0].dKankaku, 0.0);
   EXPECT_EQ(d.EntMoji[0].str, u"txt");
+}
+
+// A point of pen style 100 carries its code tail only from version 231 on;
+// in older files it reads as any other point and keeps its style. Either
+// file reads whole, converts and writes back byte for byte.
+TEST(Reader, PointCodeTailsFromVersion231) {
+  for (int ver : {220, 230, 231, 300}) {
+    Bytes b = Start(ver);
+    Stream s(b, ver);
+    s.Count(3);
+    Attr p100;
+    p100.style = 100;
+    s.Ten(p100, 1, 1, 0, 42, 0.5, 2.5);
+    s.Line(Attr{}, 0, 0, 5, 5);
+    s.Ten(p100, 2, 2, 1, 7, 1.5, 3);
+    s.Count(0);
+    TJwwData d;
+    ASSERT_TRUE(Load(d, b)) << ver << ": " << d.ReadError;
+    ASSERT_EQ(d.EntTenN, 2) << ver;
+    ASSERT_EQ(d.EntLineN, 1) << ver;
+    const bool tail = ver > 230;
+    for (const auto& [k, code, rot, scale] : {std::tuple{0, 42u, 0.5, 2.5}, {1, 7u, 1.5, 3.0}}) {
+      const TEntJwwTen& t = d.EntTen[static_cast<size_t>(k)];
+      EXPECT_EQ(t.att.nPenStyle, 100) << ver;
+      EXPECT_EQ(t.nCode, tail ? code : 0u) << ver;
+      EXPECT_EQ(t.radKaitenKaku, tail ? rot : 0.0) << ver;
+      EXPECT_EQ(t.dBairitsu, tail ? scale : 1.0) << ver;
+    }
+    EXPECT_EQ(d.EntLine[0].end_x, 5.0) << ver;
+    std::vector<uint8_t> out;
+    ASSERT_TRUE(d.FileOutMemory(out, ver));
+    EXPECT_TRUE(out == b.b) << ver;
+    ASSERT_TRUE(trim::FileConv(d, nullptr));
+    std::vector<uint8_t> converted;
+    ASSERT_TRUE(d.FileOutMemory(converted, ver));
+    EXPECT_TRUE(converted == b.b) << ver;  // all of it on the paper
+  }
+  // The tail is what tells the two versions' element lists apart: 20 bytes
+  // a point.
+  size_t list[2];
+  for (int k = 0; k < 2; ++k) {
+    Bytes b = Start(230 + k);
+    const size_t header = b.size();
+    Stream s(b, 230 + k);
+    s.Count(1);
+    Attr p100;
+    p100.style = 100;
+    s.Ten(p100, 1, 1);
+    s.Count(0);
+    list[k] = b.size() - header;
+  }
+  EXPECT_EQ(list[1] - list[0], 20u);
 }
 
 TEST(Reader, DimensionPartsByVersion) {

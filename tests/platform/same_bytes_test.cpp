@@ -33,7 +33,7 @@ TEST(SameBytes, ConvertedDrawingsMatchTheirDigests) {
     const char* digest;
   };
   const Case cases[] = {
-      {230, false, false, "32f6acdc2a279c94"}, {300, false, false, "0ee54fc9eb13f678"},
+      {230, false, false, "13a1934b405c7602"}, {300, false, false, "0ee54fc9eb13f678"},
       {351, false, false, "49635c397065ea7f"}, {420, false, false, "a6a159f2d6d477dc"},
       {600, false, false, "9b22b5d678a613c6"}, {600, true, false, "3d5f7da1098a4228"},
       {700, false, true, "e084c7242394416e"},  {700, true, true, "581ea845a1a531da"},
