@@ -72,7 +72,9 @@ void TransformSunpoMojiElement(jww::TEntJwwMoji& m, const Transform& t,
   const uint16_t F = m.att.nPenWidth;
   const MojiPlace in = MojiPlaceOf(m);
   MojiPlace out;
-  if (!t.IsIdentity() && (F & 0x0002) != 0 && !m.str.starts_with(u"^@BM")) {
+  // Whatever bit 0x2 holds: the CAD program shows every dimension with the
+  // value its placed line measures.
+  if (!t.IsIdentity() && !m.str.starts_with(u"^@BM")) {
     m.str = MakeSunpoText(F, m.att.sFlg, p, q, t, scale);
     out = TransformSunpoMoji(in.kind, m.str, in.s, in.e, in.along, in.across,
                              in.spacing, t);

@@ -194,6 +194,43 @@ TEST(BlockExplode, DimensionValueText) {
   EXPECT_EQ(d.EntSunpo[1].Moji.str, u"^@BMx,1");
 }
 
+// Every dimension placed through a transform that is not the identity shows
+// the value its placed line measures, with or without format bit 0x2, at the
+// scale of its layer group; the identity keeps the text as it was.
+TEST(BlockExplode, DimensionValuesFollowThePlacement) {
+  const struct {
+    uint16_t F;
+    double sx, rot, groupScale;
+    const char16_t* value;
+  } cases[] = {
+      {0x0002, 1, 0, 1, u"30"},     {0x0000, 1, 0, 1, u"30"},     {0x0002, 1, 0, 100, u"30"},
+      {0x0002, 2, 0, 1, u"60"},     {0x0000, 2, 0, 1, u"60"},     {0x0002, 2, 0, 100, u"6000"},
+      {0x0000, 2, 0, 100, u"6000"}, {0x0000, 1, kPi / 2, 1, u"30"}, {0x0002, 1, kPi / 2, 100, u"3000"},
+      {0x0000, 1, kPi / 2, 100, u"3000"},
+  };
+  for (const auto& c : cases) {
+    Bytes b;
+    fixture::HeaderOptions o;
+    o.ver = 600;
+    o.scale0 = c.groupScale;
+    fixture::Header(b, o);
+    Stream s(b, 600);
+    s.Count(1);
+    s.Block(Attr{}, 0, 0, c.sx, c.sx, c.rot, 1);
+    s.Count(1);
+    s.Def(Attr{}, 1, "dim", 1);
+    Attr text;
+    text.width = c.F;
+    s.Sunpo(Attr{}, 0, 0, 30, 0, "30", 0, text);
+    TJwwData d;
+    ASSERT_TRUE(d.FileInMemory(b.b.data(), b.size()));
+    ASSERT_TRUE(geom::BlockExplode(d));
+    ASSERT_EQ(d.EntSunpoN, 1);
+    EXPECT_EQ(d.EntSunpo[0].Moji.str, c.value) << c.F << " x" << c.sx << " turned " << c.rot << " 1:" << c.groupScale;
+    EXPECT_EQ(d.EntSunpo[0].Moji.att.nPenWidth, c.F);
+  }
+}
+
 TEST(BlockExplode, Solids) {
   TJwwData d = Drawing({{10, 0, 2, 2, 0, 1}}, {{1, 3}}, [](Stream& s, uint32_t) {
     s.Solid(Attr{}, 0, 0, 1, 0, 1, 1, 0, 1);

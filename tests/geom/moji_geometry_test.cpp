@@ -314,7 +314,7 @@ TEST(MojiGeomMakeSunpoText, MeasuresTheMappedLine) {
   EXPECT_EQ(MakeSunpoText(0, 0, {0, 0}, {3, 4}, Scale(2, 1), 1), u"7");  // 7.21
 }
 
-TEST(MojiGeomTransformSunpoMojiElement, RebuildsValueTextWhenAsked) {
+TEST(MojiGeomTransformSunpoMojiElement, RebuildsValueTextWhenPlaced) {
   struct Case {
     const char* name;
     const char16_t* str;
@@ -324,7 +324,7 @@ TEST(MojiGeomTransformSunpoMojiElement, RebuildsValueTextWhenAsked) {
   };
   const Case cases[] = {
       {"turned, bit 0x2", u"5", 0x0002, 0, Rotation(90), u"10"},
-      {"turned, no bit 0x2", u"5", 0x0000, 0, Rotation(90), u"5"},
+      {"turned, no bit 0x2", u"5", 0x0000, 0, Rotation(90), u"10"},
       {"translation", u"5", 0x0002, 0, {4, 4, 1, 0, 0, 1}, u"5"},
       {"image text kept", u"^@BMa,4,2", 0x0002, 0, Rotation(90), u"^@BMa,4,2"},
       {"image mark without comma kept", u"^@BMa", 0x0002, 0, Rotation(90), u"^@BMa"},
@@ -363,8 +363,9 @@ TEST(MojiGeomTransformSunpoMojiElement, CentredPlacementAndAngle) {
   EXPECT_EQ(v.dSizeY, 4);
   EXPECT_EQ(v.dSizeX, 2);
 
-  // Not rebuilt: placed like a plain text, angle from the new base line.
-  TEntJwwMoji kept = Text(u"5", 10, 0, 2, 3);
+  // Not rebuilt (an image reference): placed like a plain text, angle from
+  // the new base line.
+  TEntJwwMoji kept = Text(u"^@BMa", 10, 0, 2, 3);
   kept.att.nPenWidth = 0;
   TransformSunpoMojiElement(kept, Rotation(90), {0, -1}, {10, -1}, 1);
   EXPECT_NEAR(kept.end_y, 10, 1e-12);
