@@ -43,7 +43,8 @@ const char* const kConvertHelp =
     "                  their pen colours, deleted ones light and dashed, and the counts; a\n"
     "                  picture that cannot be written is said on standard error\n"
     "  --dry-run       convert without writing anything; print each file's counts by kind\n"
-    "                  (read, placed by the block explosion, kept, deleted) and its images\n"
+    "                  (read, placed by the block explosion, kept, deleted) and its images;\n"
+    "                  without a DESTINATION none is settled and no output is named\n"
     "  --json          one JSON object per file and line instead of the log: file, output,\n"
     "                  result, dry_run, read, exploded, kept, deleted, images, preview,\n"
     "                  preview_error, why\n"
@@ -143,7 +144,9 @@ int RunConvert(const std::vector<std::string>& args) {
   shell::OpenDatFile(shell::SettingsPath(exeFolder, "orvantis.dat"), settings);
   if (o.destOption >= 0) settings.Check(o.destOption);
   if (o.destOption == 3) settings.EditFl1 = jww::FromUtf8(o.dest);
-  bool asks = true;
+  // A dry run writes nothing: it needs no destination unless one is named.
+  o.reports.noDestination = o.reports.dryRun && o.destOption < 0;
+  bool asks = !o.reports.noDestination;
   for (int i = 0; i < 4; ++i) asks = asks && !settings.Fl[static_cast<size_t>(i)];
   if (asks) return UsageError("the saved destination asks for a folder at every run; name one with --dest DIR");
 

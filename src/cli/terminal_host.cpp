@@ -117,7 +117,8 @@ void TerminalHost::JobFinished(const std::string& src, const std::string& dst, c
   auto* sum = dynamic_cast<const preview::SummaryObserver*>(observer);
   const preview::TrimSummary* s = !done ? nullptr : svg ? &svg->summary() : sum ? &sum->summary() : nullptr;
   std::string pictureError;
-  const std::string picture = svg && done ? PlacePicture(*svg, dst, &pictureError) : "";
+  // Named after the output, or after the source when no output is named.
+  const std::string picture = svg && done ? PlacePicture(*svg, dst.empty() ? src : dst, &pictureError) : "";
   if (svg && !done) svg->Discard();  // a failed file's picture is no one's
   if (!pictureError.empty()) {
     previewFailed_ = true;
@@ -128,7 +129,8 @@ void TerminalHost::JobFinished(const std::string& src, const std::string& dst, c
     }
   }
   if (reports_.json) {
-    std::string j = "{\"file\":" + JsonString(src) + ",\"output\":" + JsonString(dst) + ",\"result\":\"" +
+    std::string j = "{\"file\":" + JsonString(src) + ",\"output\":" + (dst.empty() ? "null" : JsonString(dst)) +
+                    ",\"result\":\"" +
                     (done ? "converted" : "failed") + "\",\"dry_run\":" + (reports_.dryRun ? "true" : "false");
     if (s)
       j += ",\"read\":" + s->read.Json() + ",\"exploded\":" + s->exploded.Json() + ",\"kept\":" + s->kept.Json() +

@@ -22,6 +22,7 @@ class TerminalHost : public shell::BatchHost {
     bool why = false;         // the reason after a failed or salvaged file
     std::string previewDir;   // a picture of each trim goes here (with a delimiter)
     bool dryRun = false;      // convert without writing, and show the counts
+    bool noDestination = false;  // a dry run given no destination settles none
     bool json = false;        // one JSON object per file instead of the log
   };
 
@@ -47,6 +48,7 @@ class TerminalHost : public shell::BatchHost {
   void FileDetail(const std::string& why) override;
   trim::TrimObserver* FileObserver(const std::string& src, const std::string& dst) override;
   bool WritesOutputs() const override { return !reports_.dryRun; }
+  bool SettlesDestination() const override { return !reports_.noDestination; }
   void FileFinished(const std::string& src, const std::string& dst, const shell::JString& result) override;
   std::unique_ptr<trim::TrimObserver> WorkerObserver(const std::string& src) override;
   void JobFinished(const std::string& src, const std::string& dst, const shell::JString& result,

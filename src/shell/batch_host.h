@@ -50,6 +50,8 @@ class BatchHost {
   }
   // False for a dry run: every step but writing, and no image extracted.
   virtual bool WritesOutputs() const { return true; }
+  // False for a dry run given no destination: none is settled or named.
+  virtual bool SettlesDestination() const { return true; }
   // One file is done: its source, the output's name (or the one it would
   // have had) and its result word.
   virtual void FileFinished(const std::string& src, const std::string& dst, const JString& result) {

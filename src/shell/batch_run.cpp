@@ -29,6 +29,7 @@ Destination UserFolderDestination(const std::string& folder, const char16_t* wha
 }
 
 Destination ResolveDestination(BatchHost& host) {
+  if (!host.SettlesDestination()) return {true, false, "", true};
   if (host.OptionChecked(0)) return UserFolderDestination(host.DesktopFolder(), u"デスクトップフォルダ", host);
   if (host.OptionChecked(1)) return UserFolderDestination(host.DocumentsFolder(), u"マイドキュメントフォルダ", host);
   if (host.OptionChecked(2)) return {true, true, ""};
@@ -135,7 +136,7 @@ JString SettleFile(const std::string& src, const std::string& dst, const std::st
   bool written = false;
   if (LowerExt(src) != ".jww") {
     o.why = "not a .jww file";
-  } else if (dst.empty()) {
+  } else if (dst.empty() && !wanted.empty()) {
     o.why = "every branch number of the output's name is taken";
   } else if (!c.why.empty()) {
     o.why = c.why;
@@ -183,11 +184,11 @@ void BeginFile(BatchHost& host, const std::string& src, const std::string& dst) 
   host.SetStatus(kSaving + usrc + u" → " + FromUtf8(dst));
 }
 
-std::string LogFile(BatchHost& host, const std::string& dst, const JString& result, const FileOutcome& o,
-                    RunSummary& sum) {
+std::string LogFile(BatchHost& host, const std::string& dst, const std::string& wanted, const JString& result,
+                    const FileOutcome& o, RunSummary& sum) {
   // The arrow names the file actually written, settled only now.
   const std::string final = o.written.empty() ? dst : o.written;
-  host.LogAdd(u"→ " + FromUtf8(final));
+  host.LogAdd(u"→ " + (final.empty() && wanted.empty() ? JString(kNoDestination) : FromUtf8(final)));
   host.LogAdd(u"\u3000…… " + result);
   if (result == kConverted) ++sum.converted;
   else ++sum.failed;
@@ -199,7 +200,10 @@ std::string LogFile(BatchHost& host, const std::string& dst, const JString& resu
   return final;
 }
 
+std::string RunStart::Output(const std::string& wanted) { return dest.none ? "" : names.Unique(wanted); }
+
 std::string RunStart::Wanted(const std::string& src) {
+  if (dest.none) return "";
   std::string wanted = dest.sameFolder ? src : dest.folder + FileNamePart(src);
   if (cleaned.insert(FolderPart(wanted)).second) RemoveStaleTempOutputs(FolderPart(wanted));
   return wanted;
@@ -235,14 +239,14 @@ RunSummary RunProc(jww::TJwwData& doc, const std::vector<std::string>& FList, Ba
     }
     const std::string& src = FList[i];
     const std::string wanted = run.Wanted(src);
-    const std::string dst = run.names.Unique(wanted);
+    const std::string dst = run.Output(wanted);
     BeginFile(host, src, dst);
     ConvOptions options{host.FileObserver(src, dst), host.WritesOutputs()};
     Conversion c;
-    if (!dst.empty()) c = ConvertFile(doc, src, dst, status, options);
+    if (!dst.empty() || run.dest.none) c = ConvertFile(doc, src, dst, status, options);
     FileOutcome o;
     JString result = SettleFile(src, dst, wanted, c, &run.names, &o);
-    host.FileFinished(src, LogFile(host, dst, result, o, sum), result);
+    host.FileFinished(src, LogFile(host, dst, wanted, result, o, sum), result);
   }
   EndRun(host);
   return sum;

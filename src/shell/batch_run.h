@@ -17,6 +17,8 @@ inline const char16_t* const kFailed = u"変換失敗";
 inline const char16_t* const kEscStop = u"[ESC]を押しましたので中断します。";
 inline const char16_t* const kFolderMissing = u"指定したフォルダが見つかりません。";
 inline const char16_t* const kSaving = u"ファイル保存中です\u3000";
+// The arrow line's name for a dry run given no destination.
+inline const char16_t* const kNoDestination = u"（保存先なし）";
 inline const char16_t* const kSalvaged = u"\u3000※元のファイルが壊れていたため、読み込めた部分だけを保存しました";
 
 // Empties the document between files, deleting its extracted images.

@@ -22,6 +22,7 @@ struct Destination {
   bool settled = false;
   bool sameFolder = false;
   std::string folder;
+  bool none = false;  // a dry run given no destination: no output is named
 };
 
 // A run whose destination is settled, its settings saved and its log cleared.
@@ -32,8 +33,11 @@ struct RunStart {
   std::set<std::string> cleaned;  // destination folders cleared of stale temporary outputs
 
   // The output name a source asks for (first clearing stale temporary
-  // outputs from its folder, once a run).
+  // outputs from its folder, once a run); "" without a destination.
   std::string Wanted(const std::string& src);
+  // The name the output gets: the wanted one or its next free branch number;
+  // "" when every branch number is taken, or without a destination.
+  std::string Output(const std::string& wanted);
 };
 
 RunStart StartRun(const std::vector<std::string>& FList, BatchHost& host);
@@ -67,9 +71,10 @@ JString SettleFile(const std::string& src, const std::string& dst, const std::st
                    OutputNames* names, FileOutcome* outcome);
 // A file's turn begins: its source in the log, the saving text in the status.
 void BeginFile(BatchHost& host, const std::string& src, const std::string& dst);
-// The arrow line, the result word and the salvage line, counted in sum.
-// Returns the name the arrow shows: the file written, else dst.
-std::string LogFile(BatchHost& host, const std::string& dst, const JString& result, const FileOutcome& o,
-                    RunSummary& sum);
+// The arrow line, the result word and the salvage line, counted in sum
+// (dst "" with wanted "": a dry run without a destination). Returns the name
+// the arrow shows: the file written, else dst.
+std::string LogFile(BatchHost& host, const std::string& dst, const std::string& wanted, const JString& result,
+                    const FileOutcome& o, RunSummary& sum);
 
 }  // namespace shell

@@ -303,7 +303,7 @@ RunSummary RunProcJobs(const std::vector<std::string>& FList, BatchHost& host, i
       break;
     }
     const std::string& src = FList[i];
-    const std::string dst = run.names.Unique(wanted[i]);
+    const std::string dst = run.Output(wanted[i]);
     {
       std::lock_guard lock(work.HostMutex());
       BeginFile(host, src, dst);
@@ -313,7 +313,7 @@ RunSummary RunProcJobs(const std::vector<std::string>& FList, BatchHost& host, i
     JString result = SettleFile(src, dst, wanted[i], s.c, &run.names, &o);
     {
       std::lock_guard lock(work.HostMutex());
-      host.JobFinished(src, LogFile(host, dst, result, o, sum), result, s.observer.get());
+      host.JobFinished(src, LogFile(host, dst, wanted[i], result, o, sum), result, s.observer.get());
     }
     s.observer.reset();
     work.Advance(i);

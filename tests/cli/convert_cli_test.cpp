@@ -98,6 +98,23 @@ TEST(ConvertCli, DesktopAndDocumentsFolders) {
   EXPECT_EQ(none.status, 1);
   EXPECT_TRUE(Has(none.out, "デスクトップフォルダが見つかりません。")) << none.out;
   EXPECT_FALSE(Has(none.out, "変換")) << none.out;
+  // A dry run writes nothing: it needs no destination, on a machine without
+  // a desktop too, unless one is named.
+  fs::create_directories(dir.file("pictures"));
+  for (const char* jobs : {"1", "2"}) {
+    CliRun dry = Cli(std::string("--dry-run -j ") + jobs + " " + dir.file("plan.jww") + " " + dir.file("plan.jww"),
+                     env + ORVANTIS_CLI " convert");
+    EXPECT_EQ(dry.status, 0) << dry.out;
+    EXPECT_TRUE(Has(dry.out, "→ （保存先なし）\n　…… 変換完了")) << dry.out;
+  }
+  CliRun json = Cli("--dry-run --json --preview " + dir.file("pictures") + " " + dir.file("plan.jww"),
+                    env + ORVANTIS_CLI " convert");
+  EXPECT_EQ(json.status, 0) << json.out;
+  EXPECT_TRUE(Has(json.out, "\"output\":null")) << json.out;
+  EXPECT_TRUE(fs::exists(dir.file("pictures/plan.svg"))) << json.out;
+  CliRun named = Cli("--dry-run --desktop " + dir.file("plan.jww"), env + ORVANTIS_CLI " convert");
+  EXPECT_EQ(named.status, 1) << named.out;
+  EXPECT_TRUE(Has(named.out, "デスクトップフォルダが見つかりません。")) << named.out;
 #endif
 }
 
