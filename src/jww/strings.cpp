@@ -50,9 +50,7 @@ bool AllAscii(const JString& s) {
 
 bool IsLeadByte(uint8_t b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
-// Longest prefix of at most max bytes that ends on a character boundary. A
-// 16-bit length cannot hold 65534 (it reads as the UTF-16 marker) nor more
-// than 65535 bytes, so longer texts are cut to 65533.
+// Longest prefix of at most max bytes that ends on a character boundary.
 size_t AnsiCut(const std::string& b, size_t max) {
   size_t i = 0;
   while (i < b.size()) {
@@ -251,7 +249,10 @@ void WriteArchiveString(const TJwwData& doc, JwwOut& out, const JString& s) {
   EncodeAnsiBytesInto(s, b);
   size_t z = b.find('\0');
   size_t len = z == std::string::npos ? b.size() : z;
-  if (len >= 0xFFFE) len = AnsiCut(b, 0xFFFD);
+  // Only what the 16-bit length cannot say is cut: more than 65535 bytes,
+  // and exactly 65534, which reads as the UTF-16 marker.
+  if (len > 0xFFFF) len = AnsiCut(b, 0xFFFF);
+  if (len == 0xFFFE) len = AnsiCut(b, 0xFFFD);
   if (len > 254) {
     out.U8(0xFF);
     out.U16(static_cast<uint16_t>(len));

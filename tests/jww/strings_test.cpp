@@ -104,19 +104,27 @@ TEST(ArchiveString, FiniteNumbers) {
   EXPECT_FALSE(IsFiniteNumber(-std::numeric_limits<double>::infinity()));
 }
 
+// Only lengths the form cannot store are cut: more than 65535 units, and an
+// ANSI length of exactly 65534 bytes, which would read as the UTF-16 marker.
 TEST(ArchiveString, TextsTooLongForTheirFormAreCutNotCorrupted) {
   struct Case { JString text; bool utf16; size_t units; };
+  const JString tail = u"\u56F3";  // two bytes
   const Case cases[] = {
       {JString(70000, u'x'), true, 65535},
+      {JString(65535, u'x'), true, 65535},
+      {JString(65535, u'x'), false, 65535},             // stored whole: 0xFFFF is a length
+      {JString(65533, u'x') + tail, false, 65534},      // 65535 bytes ending double-byte: whole
       {JString(65534, u'x'), false, 65533},
-      {JString(70000, u'x'), false, 65533},
-      {JString(40000, u'\u56F3'), false, 32766},  // two bytes each: cut on a character boundary
+      {JString(65532, u'x') + tail, false, 65532},      // 65534 bytes: cut on a character boundary
+      {JString(70000, u'x'), false, 65535},
+      {JString(65534, u'x') + tail, false, 65533},      // 65536 bytes: 65535 would split a character
+      {JString(40000, u'\u56F3'), false, 32766},        // 80000 bytes: 65534 fit no length, 65535 split one
   };
   for (const Case& c : cases) {
     auto bytes = Written(c.text, c.utf16);
     JString back = ReadBack(bytes);
-    EXPECT_EQ(back.size(), c.units);
-    EXPECT_EQ(back, c.text.substr(0, c.units));
+    EXPECT_EQ(back.size(), c.units) << c.text.size();
+    EXPECT_TRUE(back == c.text.substr(0, c.units)) << c.text.size();
   }
 }
 
