@@ -20,7 +20,9 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 // Sweeps beyond this many turns wind round the whole ellipse anyway; they
 // (and non-finite sweeps) are tested as full ellipses so that reducing them
 // turn by turn stays bounded.
-constexpr double kMaxSweepTurns = 65536;
+// Steps of the sweep's reduction beyond which a sweep counts as a whole
+// turn (an infinite sweep never stops being reduced).
+constexpr int64_t kMaxSweepSteps = 10'000'000;
 
 // Moves one end point onto the edges its code names, each edge once, in the
 // order left, right, bottom, top. The intersections are taken from the
@@ -48,12 +50,51 @@ void ClipEnd(double& x, double& y, int32_t code, double ox, double oy,
   }
 }
 
+// What `while (a > 2π) a = a − 2π` leaves of a finite a > 0, bit for bit,
+// and how many steps it takes (counted no further once past the cap).
+// Many steps are taken at once: while the results stay in one binade, every
+// step after the first takes the same multiple of the binade's unit off
+// (rounding to nearest even settles the parity of the result in the first
+// step), so a sweep of millions of turns costs a few steps per binade.
+double ReduceSweep(double a, int64_t& steps) {
+  steps = 0;
+  while (a > kTwoPi && steps <= kMaxSweepSteps) {
+    if (a < 64) {
+      a = a - kTwoPi;
+      ++steps;
+      continue;
+    }
+    int e = 0;
+    std::frexp(a, &e);  // a in [2^(e-1), 2^e)
+    const double lo = std::ldexp(1.0, e - 1), unit = std::ldexp(1.0, e - 53);
+    const double b = a - kTwoPi, c = b - kTwoPi;
+    steps += 2;
+    if (c == b) {  // a step that changes nothing: the reduction never ends
+      steps = kMaxSweepSteps + 1;
+      break;
+    }
+    a = c;
+    if (c < lo) continue;
+    const double d = b - c;  // exact: both lie in this binade
+    const int64_t room = static_cast<int64_t>((c - lo) / unit), each = static_cast<int64_t>(d / unit);
+    const int64_t k = std::min(room / each, kMaxSweepSteps + 1);
+    a = c - static_cast<double>(k) * d;  // a multiple of the unit in this binade: exact
+    steps += k;
+  }
+  return a;
+}
+
 double NormalizedSweep(int32_t full, double sweep) {
   if (full != 0) return kTwoPi;
+  // A NaN runs no step of the reduction and stays NaN.
+  if (std::isnan(sweep)) return sweep;
+  if (std::isinf(sweep)) return kTwoPi;
   double a = sweep;
-  if (!std::isfinite(a) || std::fabs(a) > kTwoPi * kMaxSweepTurns) return kTwoPi;
-  while (a < -kTwoPi) a = a + kTwoPi;
-  while (a > kTwoPi) a = a - kTwoPi;
+  int64_t steps = 0;
+  // a + 2π on a negative sweep rounds as a − 2π on its magnitude.
+  if (a < -kTwoPi) a = -ReduceSweep(-a, steps);
+  else if (a > kTwoPi) a = ReduceSweep(a, steps);
+  if (steps > kMaxSweepSteps) return kTwoPi;
   if (std::fabs(a) < 1e-14 || std::fabs(a - kTwoPi) < 1e-14) a = kTwoPi;
   return a;
 }
@@ -323,6 +364,10 @@ int32_t ClipEnkoCheck(int32_t full, double cx, double cy, double r, double f,
   // centre: a point (r cos th, r f sin th) turned by the tilt keeps its
   // distance, at most max(|r|, |r f|). A NaN in either stays, and makes
   // every shortcut decline.
+  const double sweepNorm = NormalizedSweep(full, sweep);
+  // A NaN sweep makes every chord's far end NaN, which no test finds
+  // outside: such an arc is never wholly outside.
+  if (std::isnan(sweepNorm)) return 0;
   const double a = std::fabs(r), b = std::fabs(r * f);
   const double reach = a >= b ? a : b;
   if (WhollyWellInside(cx, cy, reach, fr)) return 0;
@@ -330,7 +375,7 @@ int32_t ClipEnkoCheck(int32_t full, double cx, double cy, double r, double f,
   const ArcPoints arc(cx, cy, r, f, tilt);
   geom::DPoint prev = arc.At(start);
   if (WellInside(prev, fr)) return 0;
-  const double step = NormalizedSweep(full, sweep) / 72;
+  const double step = sweepNorm / 72;
   // The chords one by one; a chord whose two ends lie beyond one edge by
   // their angles alone is outside without its ends being computed.
   EdgeBands bands(cx, cy, r, f, arc.cosTilt(), arc.sinTilt(), start, 72 * step, fr);

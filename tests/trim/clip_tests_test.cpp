@@ -1,12 +1,13 @@
 #include "trim/clip_tests.h"
+#include "trim/paper_frame.h"
 
 #include <gtest/gtest.h>
 
-#include <random>
-
+#include <bit>
 #include <cmath>
 #include <limits>
 #include <numbers>
+#include <random>
 
 namespace trim {
 namespace {
@@ -145,15 +146,53 @@ TEST(ClipEnkoCheck, Table) {
   }
 }
 
-TEST(ClipEnkoCheck, NonFiniteOrHugeSweepIsTestedAsFullEllipse) {
+// A sweep is reduced by the written steps however many turns it holds; only
+// one that needs more than 10 million steps, or an infinite one, is tested
+// as a whole ellipse; a NaN sweep runs no step, and its arc is never found
+// wholly outside.
+TEST(ClipEnkoCheck, SweepsOfAnySize) {
   const double inf = std::numeric_limits<double>::infinity();
   // Bottom arc that a full circle would leave for the frame.
-  for (double sweep : {std::nan(""), inf, -inf, 1e300, -1e300, 1e7}) {
-    EXPECT_EQ(ClipEnkoCheck(0, 5, -3, 4, 1, -kPi / 2, sweep, 0, kFrame), 0)
-        << sweep;
+  for (double sweep : {inf, -inf, 1e300, -1e300, 1e9}) {
+    EXPECT_EQ(ClipEnkoCheck(0, 5, -3, 4, 1, -kPi / 2, sweep, 0, kFrame), 0) << sweep;
   }
-  // Without any part near the frame they stay outside.
-  EXPECT_EQ(ClipEnkoCheck(0, 50, 50, 4, 1, 0, inf, 0, kFrame), 2);
+  EXPECT_EQ(ClipEnkoCheck(0, 50, 50, 4, 1, 0, inf, 0, kFrame), 2);  // nowhere near the frame
+  // NaN: kept wherever it lies.
+  const double nan = std::nan("");
+  EXPECT_EQ(ClipEnkoCheck(0, 50, 50, 4, 1, 0, nan, 0, kFrame), 0);
+  EXPECT_EQ(ClipEnkoCheck(0, 1000, 0, 4, 1, 0, nan, 0, kFrame), 0);
+  EXPECT_TRUE(std::isnan(EnkoSweep(0, nan)));
+  EXPECT_EQ(EnkoSweep(1, nan), 2 * kPi);
+  // 411,777 rad (65,536 turns and about 2.17 rad) on A3, radius 60 at
+  // (250, 0): reduced, the arc lies wholly beyond the right edge.
+  const Frame a3 = PaperFrame(3);
+  EXPECT_NEAR(EnkoSweep(0, 411777), 2.1677, 1e-4);
+  EXPECT_EQ(ClipEnkoCheck(0, 250, 0, 60, 1, 0, 411777, 0, a3), 2);
+  EXPECT_EQ(ClipEnkoCheck(0, 250, 0, 60, 1, 0, 2 * kPi, 0, a3), 0);  // the whole circle reaches in
+}
+
+// The steps taken many at a time give, bit for bit, what the written loop
+// gives one step after the other.
+TEST(ClipEnkoCheck, SweepReductionAsTheWrittenLoop) {
+  const double twoPi = 2 * std::numbers::pi;
+  auto written = [&](double a) {
+    while (a < -twoPi) a = a + twoPi;
+    while (a > twoPi) a = a - twoPi;
+    if (std::fabs(a) < 1e-14 || std::fabs(a - twoPi) < 1e-14) a = twoPi;
+    return a;
+  };
+  std::vector<double> sweeps = {7, 64, 64 + twoPi, 128 - 1e-13, 128, 128 + 1e-13, 411777, -411777, 1e6, -3e6};
+  for (int k = 6; k <= 22; ++k) {
+    const double p = std::ldexp(1.0, k);
+    for (double d : {-twoPi, -1e-9, 0.0, 1e-9, twoPi, 3.0}) sweeps.push_back(p + d);
+  }
+  std::mt19937_64 rng(11);
+  std::uniform_real_distribution<double> turns(-2e5, 2e5);
+  for (int i = 0; i < 300; ++i) sweeps.push_back(turns(rng) * twoPi + turns(rng) * 1e-6);
+  for (double s : sweeps) {
+    const double want = written(s), got = EnkoSweep(0, s);
+    EXPECT_EQ(std::bit_cast<uint64_t>(got), std::bit_cast<uint64_t>(want)) << std::hexfloat << s;
+  }
 }
 
 TEST(ClipEnkoCheck, NonFiniteGeometryReturns) {
