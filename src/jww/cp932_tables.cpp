@@ -6,6 +6,7 @@
 #include <mutex>
 #include <vector>
 
+#include "jww/cp932_best_fit.h"
 #include "platform/code_page.h"
 
 namespace jww {
@@ -29,10 +30,12 @@ struct Encoded {
   uint8_t b[2] = {};
 };
 
+// The converter's bytes for one unit, or the code page's look-alike for it.
 Encoded AskEncode(char16_t c) {
   std::string bytes;
   Encoded e;
-  if (!platform::Utf16ToCp932(&c, 1, bytes) || bytes.empty() || bytes.size() > 2) return e;
+  if (!platform::Utf16ToCp932(&c, 1, bytes) && !Cp932BestFit(c, bytes)) return e;
+  if (bytes.empty() || bytes.size() > 2) return e;
   e.n = static_cast<uint8_t>(bytes.size());
   e.b[0] = static_cast<uint8_t>(bytes[0]);
   if (e.n == 2) e.b[1] = static_cast<uint8_t>(bytes[1]);

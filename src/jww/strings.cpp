@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "jww/cp932_best_fit.h"
 #include "jww/cp932_tables.h"
 #include "jww/document.h"
 #include "jww/stream.h"
@@ -146,6 +147,8 @@ void EncodeAnsiBytesInto(const JString& s, std::string& out) {
 
 namespace {
 
+// Character by character: the converter's bytes, the code page's look-alike,
+// or "?".
 std::string EncodeNonAscii(const JString& s) {
   std::string r;
   if (platform::Utf16ToCp932(s.data(), s.size(), r)) return r;
@@ -156,7 +159,7 @@ std::string EncodeNonAscii(const JString& s) {
     if (c < 0x80) { r.push_back(static_cast<char>(c)); continue; }
     if (int lone = LoneByteOf(c); lone >= 0) { r.push_back(static_cast<char>(lone)); continue; }
     size_t units = (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size()) ? 2 : 1;
-    if (platform::Utf16ToCp932(s.data() + i, units, one)) r += one;
+    if (platform::Utf16ToCp932(s.data() + i, units, one) || (units == 1 && Cp932BestFit(c, one))) r += one;
     else r.push_back('?');
     i += units - 1;
   }

@@ -373,4 +373,12 @@ TEST(MojiGeomTransformSunpoMojiElement, CentredPlacementAndAngle) {
 }
 
 }  // namespace
+// A text's width counts a character the code page lacks as the look-alike
+// it is written as: full-width for the cent, pound and not signs, the double
+// vertical line, the minus sign and the wave dash.
+TEST(MojiGeomWidth, LookAlikesCountAsTheyAreWritten) {
+  EXPECT_EQ(MojiWidth(u"\u00A2\u00A3\u00AC\u2016\u2212\u301C", 2, 0), 12.0);
+  EXPECT_EQ(MojiWidth(u"\u2014\u00E9", 2, 0), 2.0);  // "?" and "e"
+}
+
 }  // namespace geom

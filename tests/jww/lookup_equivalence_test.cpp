@@ -6,6 +6,7 @@
 #include <cstring>
 #include <random>
 
+#include "jww/cp932_best_fit.h"
 #include "jww/document.h"
 #include "jww/placement_walk.h"
 #include "jww/strings.h"
@@ -234,8 +235,8 @@ std::u16string PlainDecode(const std::string& text) {
   return out;
 }
 
-// And for text: the converter on the whole text, else unit by unit ("?" for
-// what it refuses, a surrogate pair as one).
+// And for text: the converter on the whole text, else unit by unit (the code
+// page's look-alike, or "?", for what it refuses; a surrogate pair as one).
 std::string PlainEncode(const std::u16string& s) {
   std::string out;
   if (platform::Utf16ToCp932(s.data(), s.size(), out)) return out;
@@ -248,6 +249,7 @@ std::string PlainEncode(const std::u16string& s) {
     if (c < 0x80) out.push_back(static_cast<char>(c));
     else if (lone >= 0) out.push_back(static_cast<char>(lone));
     else if (platform::Utf16ToCp932(s.data() + i, units, one)) out += one, i += units - 1;
+    else if (units == 1 && Cp932BestFit(c, one)) out += one;
     else out.push_back('?'), i += units - 1;
   }
   return out;

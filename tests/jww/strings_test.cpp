@@ -134,3 +134,19 @@ TEST(ArchiveString, BytesWithoutACharacterSurviveTheRoundTrip) {
   EXPECT_EQ(s, (JString{u'a', u'\u0080', u'\uF8F0', u'\uF8F1', u'\uF8F2', u'\uF8F3', u'\uE000', u'z'}));
   EXPECT_EQ(EncodeAnsiBytes(s), std::string(reinterpret_cast<const char*>(bytes), sizeof bytes));
 }
+
+// Characters the code page lacks go out as the look-alikes its default
+// mapping gives them, the same on every system; the rest as "?".
+TEST(ArchiveString, LookAlikesAsTheCodePageWritesThem) {
+  const struct {
+    char16_t c;
+    std::string bytes;
+  } cases[] = {{u'\u00A2', "\x81\x91"}, {u'\u00A3', "\x81\x92"}, {u'\u00AC', "\x81\xCA"}, {u'\u2016', "\x81\x61"},
+               {u'\u2212', "\x81\x7C"}, {u'\u301C', "\x81\x60"}, {u'\u00E9', "e"},        {u'\u00C5', "A"},
+               {u'\u00A5', "\x5C"},     {u'\u3094', "\x83\x94"}, {u'\u2014', "?"},        {u'\u203E', "?"},
+               {u'\u0100', "?"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(EncodeAnsiBytes(JString(1, c.c)), c.bytes) << std::hex << static_cast<int>(c.c);
+    EXPECT_EQ(EncodeAnsiBytes(JString(u"\u56F3") + c.c + u"x"), "\x90\x7D" + c.bytes + "x") << std::hex << static_cast<int>(c.c);
+  }
+}
