@@ -306,7 +306,7 @@ void TForm1::ListBox1DblClick() {
   std::string name = shell::FileNamePart(it->src);
   size_t dot = name.rfind('.');
   std::string path = shell::MakeUniqueFileName(images_->path() + name.substr(0, dot) + ".svg");
-  preview::SvgPreview svg(path);
+  preview::SvgPreview svg(path, preview::SvgPreview::Legend::kJapanese);
   shell::RunProc1(*JWW_, it->src, path, nullptr, nullptr, "", {&svg, false});
   if (svg.finished() && svg.ok()) openPicture(WidePath(path));
 }

@@ -7,6 +7,7 @@
 #include "shell/output_file.h"
 #include "shell/output_naming.h"
 #include "shell/user_folders.h"
+#include "platform/user_language.h"
 #include "stop_signal.h"
 #include "visible_text.h"
 
@@ -81,7 +82,9 @@ std::unique_ptr<trim::TrimObserver> TerminalHost::WorkerObserver(const std::stri
   // The picture is drawn under a temporary name: its own name follows the
   // output's, which is settled only after the trim.
   if (!reports_.previewDir.empty())
-    return std::make_unique<preview::SvgPreview>(shell::TempOutputName(reports_.previewDir + "preview.svg"));
+    return std::make_unique<preview::SvgPreview>(shell::TempOutputName(reports_.previewDir + "preview.svg"),
+                                                 platform::UserReadsJapanese() ? preview::SvgPreview::Legend::kJapanese
+                                                                               : preview::SvgPreview::Legend::kEnglish);
   if (reports_.dryRun || reports_.json) return std::make_unique<preview::SummaryObserver>();
   return nullptr;
 }

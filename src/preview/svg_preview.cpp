@@ -1,6 +1,7 @@
 #include "preview/svg_preview.h"
 
 #include <algorithm>
+#include <bitset>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -23,11 +24,21 @@ namespace {
 constexpr double kPi = std::numbers::pi;
 
 // Screen colours of the standard pens 1 to 9 on a white page, index 0 for
-// pen 0 and 10 for the rest (extended and SXF colours), as classes p0..p10
-// (strokes) and f0..f10 (fills) so that each shape names its pen briefly.
+// pen 0 and 10 for a pen of no meaning; the extended pens 101 to 356 take
+// the drawing's own colours. Classes p0..p10 and p101..p356 (strokes), f..
+// (fills), so that each shape names its pen briefly.
 const char* const kPens[11] = {"#333333", "#00a0a0", "#202020", "#00a000", "#b0a000", "#c000c0",
                                "#0000d0", "#006060", "#d04000", "#808080", "#404040"};
-const char* const kPenClass[11] = {"0", "1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
+constexpr int kPenSlots = SvgPreview::kPenSlots;
+
+// A pen's place among the classes: 0 to 9, 10 for no meaning, 11 on for
+// the extended pens.
+int PenSlot(uint16_t colour) {
+  if (colour <= 9) return colour;
+  if (colour >= 101 && colour <= 356) return 11 + (colour - 101);
+  return 10;
+}
+int PenNumber(int slot) { return slot <= 10 ? slot : 101 + (slot - 11); }
 
 // A short text held in a fixed room, copied whole and cut to its length:
 // one store instead of a call.
@@ -37,17 +48,18 @@ struct ShortText {
   size_t size = 0;
 };
 
-// The opening of a shape: "<tag class="[d ](p|f)N"", made once for every
-// tag, decision, stroke or fill and pen.
+// The opening of a shape up to its class: "<tag class="[d ](p|f)N", made
+// once for every tag, decision, stroke or fill and pen; the class is closed
+// by whoever adds a line type to it.
 class ShapeHeads {
  public:
   ShapeHeads() {
     for (int t = 0; t < 4; ++t)
       for (int d = 0; d < 2; ++d)
         for (int f = 0; f < 2; ++f)
-          for (int p = 0; p < 11; ++p) {
+          for (int p = 0; p < kPenSlots; ++p) {
             const std::string h = std::string("<") + kTags[t] + " class=\"" + (d ? "d " : "") + (f ? "f" : "p") +
-                                  kPenClass[p] + "\"";
+                                  std::to_string(PenNumber(p));
             ShortText& s = heads_[t][d][f][p];
             h.copy(s.text, ShortText::kRoom);
             s.size = h.size();
@@ -55,12 +67,12 @@ class ShapeHeads {
   }
   enum Tag { kPath, kCircle, kText, kEllipse };
   const ShortText& Of(Tag t, bool deleted, bool fill, uint16_t colour) const {
-    return heads_[t][deleted][fill][colour <= 9 ? colour : 10];
+    return heads_[t][deleted][fill][PenSlot(colour)];
   }
 
  private:
   static constexpr const char* kTags[4] = {"path", "circle", "text", "ellipse"};
-  ShortText heads_[4][2][2][11];
+  ShortText heads_[4][2][2][kPenSlots];
 };
 
 const ShapeHeads& Heads() {
@@ -110,6 +122,10 @@ class SvgPreview::Out {
   Out& Num(double v) {
     at_ = PutNum(Room(kMaxNum), v);
     return Spill();
+  }
+  Out& Int(int64_t v) {
+    const std::string s = std::to_string(v);
+    return Raw(s.data(), s.size());
   }
   Out& X(double x) { return Num(x); }
   Out& Y(double y) { return Num(-y); }
@@ -307,21 +323,54 @@ void ArcPath(SvgPreview::Out& o, int32_t full, double cx, double cy, double r, d
 
 namespace {
 
+using PensUsed = SvgPreview::PensUsed;
+
+// The box of an ellipse arc: that of its whole ellipse, about its centre.
+Box EllipseBox(double cx, double cy, double r, double f) {
+  const double reach = std::max(std::fabs(r), std::fabs(r * f));
+  Box b;
+  b.Add(cx - reach, cy - reach);
+  b.Add(cx + reach, cy + reach);
+  return b;
+}
+
+// The box of a text: its base line and the height of its characters about it.
+Box TextBox(const jww::TEntJwwMoji& m) {
+  const double h = std::fabs((m.att.sFlg & 0x20) != 0 ? m.dSizeX : m.dSizeY);
+  Box b;
+  for (double dy : {-h, h}) {
+    b.Add(m.start_x - h, m.start_y + dy);
+    b.Add(m.end_x + h, m.end_y + dy);
+  }
+  b.Add(m.start_x, m.start_y);
+  b.Add(m.end_x, m.end_y);
+  return b;
+}
+
 // Draws elements as shapes: kept ones carry only their pen, deleted ones
-// "d" besides. Each element on a line of its own; the parts of a dimension
-// share one.
+// "d" besides, lines and arcs their line type too ("s" and its number).
+// Each element on a line of its own; the parts of a dimension share one.
+// Notes where each element lies.
 class Shapes {
  public:
-  Shapes(SvgPreview::Out& o, const trim::Frame& frame) : o_(o), frame_(frame), heads_(Heads()) {}
+  Shapes(SvgPreview::Out& o, const trim::Frame& frame, const Palette& palette, Extent& extent, PensUsed& used)
+      : o_(o), frame_(frame), palette_(palette), extent_(extent), used_(used), heads_(Heads()) {}
 
   void operator()(const jww::TEntJwwLine& e, bool outside) {
     outside_ = outside;
+    style_ = e.att.nPenStyle;
     const DPoint p[2] = {{e.start_x, e.start_y}, {e.end_x, e.end_y}};
     Poly(p, 2, e.att.nPenColor, false, false);
+    Box b;
+    b.Add(e.start_x, e.start_y);
+    b.Add(e.end_x, e.end_y);
+    extent_.Add(b);
   }
 
   void operator()(const jww::TEntJwwEnko& e, bool outside) {
     outside_ = outside;
+    style_ = e.att.nPenStyle;
+    extent_.Add(EllipseBox(e.start_x, e.start_y, e.dHankei, e.dHenpeiRitsu));
     const double w = trim::EnkoSweep(static_cast<int32_t>(e.bZenEnFlg), e.radEnkoKaku);
     if (std::fabs(std::fabs(w) - 2 * kPi) < 1e-14) {
       // A whole circle or ellipse: its centre, semi-axes and tilt.
@@ -346,36 +395,56 @@ class Shapes {
 
   void operator()(const jww::TEntJwwTen& e, bool outside) {
     outside_ = outside;
+    style_ = 1;
     Mark(e.att.nPenColor, e.start_x, e.start_y, 600);
+    Box b;
+    b.Add(e.start_x, e.start_y);
+    extent_.Add(b);
   }
 
   void operator()(const jww::TEntJwwMoji& e, bool outside) {
     outside_ = outside;
+    style_ = 1;
     std::array<DPoint, 4> box;
-    if (e.str.starts_with(u"^@BM") && trim::ImageBoxCorners(e.str, e.start_x, e.start_y, box))
+    if (e.str.starts_with(u"^@BM") && trim::ImageBoxCorners(e.str, e.start_x, e.start_y, box)) {
       Poly(box.data(), 4, e.att.nPenColor, true, false);
-    else
+      Box b;
+      for (const DPoint& q : box) b.Add(q.x, q.y);
+      extent_.Add(b);
+    } else {
       Text(e, e.att.nPenColor);
+      extent_.Add(TextBox(e));
+    }
   }
 
   void operator()(const jww::TEntJwwSunpo& e, bool outside) {
     outside_ = outside;
+    style_ = 1;
     if (outside) o_ << "<g class=\"d\">";
     else o_ << "<g>";
     const DPoint p[2] = {{e.Sen.start_x, e.Sen.start_y}, {e.Sen.end_x, e.Sen.end_y}};
     Poly(p, 2, e.att.nPenColor, false, false, false);
     Text(e.Moji, e.Moji.att.nPenColor, false);
     o_ << "</g>\n";
+    Box b = TextBox(e.Moji);
+    b.Add(e.Sen.start_x, e.Sen.start_y);
+    b.Add(e.Sen.end_x, e.Sen.end_y);
+    extent_.Add(b);
   }
 
   void operator()(const jww::TEntJwwSolid& e, bool outside) {
     outside_ = outside;
+    style_ = 1;
     if (e.att.nPenStyle < 101) {
       const DPoint p[4] = {{e.start_x, e.start_y}, {e.end_x, e.end_y}, {e.DPoint2_x, e.DPoint2_y},
                            {e.DPoint3_x, e.DPoint3_y}};
       Poly(p, 4, e.att.nPenColor, true, true);
+      Box b;
+      for (const DPoint& q : p) b.Add(q.x, q.y);
+      extent_.Add(b);
       return;
     }
+    extent_.Add(EllipseBox(e.start_x, e.start_y, e.end_x, e.end_y));
     // Arc solids: sectors close through the centre, rings run back along
     // their inner arc, the rest close their arc with its chord.
     const uint8_t style = e.att.nPenStyle;
@@ -406,8 +475,16 @@ class Shapes {
   }
 
  private:
+  // The shape's opening and class: pen, and the line type when it is dashed.
   SvgPreview::Out& Head(ShapeHeads::Tag tag, uint16_t colour, bool fill = false) {
-    return o_ << heads_.Of(tag, outside_, fill, colour);
+    o_ << heads_.Of(tag, outside_, fill, colour);
+    used_.pens.set(static_cast<size_t>(PenSlot(colour)));
+    if (!fill && style_ < palette_.dashes.size() && !palette_.dashes[style_].empty()) {
+      o_ << " s";
+      o_.Int(static_cast<int64_t>(style_));
+      used_.styles.set(style_);
+    }
+    return o_ << "\"";
   }
 
   // A shape that ends its line, or one that shares it with the next.
@@ -453,13 +530,17 @@ class Shapes {
 
   SvgPreview::Out& o_;
   const trim::Frame& frame_;
+  const Palette& palette_;
+  Extent& extent_;
+  PensUsed& used_;
   const ShapeHeads& heads_;
   bool outside_ = false;
+  size_t style_ = 1;
 };
 
 }  // namespace
 
-SvgPreview::SvgPreview(const std::string& path) : path_(path) {
+SvgPreview::SvgPreview(const std::string& path, Legend legend) : path_(path), legend_(legend) {
   file_ = platform::Fs().CreateExclusive(path, &error_);
   if (file_) out_ = std::make_unique<Out>(file_.get());
 }
@@ -545,9 +626,11 @@ void SvgPreview::DrawBatches() {
     std::string text;
     size_t n = 0;
     bool failed = false;
+    Extent where(frame_);
+    PensUsed used;
     try {
       Out block(out_->Spare());
-      Shapes draw(block, frame_);
+      Shapes draw(block, frame_, palette_, where, used);
       b->ForEach(draw);
       text = block.Take(n);
     } catch (const std::exception&) {
@@ -557,6 +640,8 @@ void SvgPreview::DrawBatches() {
     {
       std::unique_lock lock(m_);
       cv_.wait(lock, [&] { return appended_ == seq; });
+      extent_.Merge(where);
+      pensUsed_.Merge(used);
       if (failed) drawFailed_ = true;
       if (!drawFailed_) out_->Append(std::move(text), n);
       ++appended_;
@@ -566,36 +651,75 @@ void SvgPreview::DrawBatches() {
   }
 }
 
-void SvgPreview::Start(const trim::Frame& fr) {
+namespace {
+
+// The page's size and the part of the drawing it shows are known only at
+// the end; room for them is left in the opening tag and filled in then.
+constexpr const char kOpening[] =
+    "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" ";
+constexpr size_t kPageRoom = 160;
+constexpr double kPageWidth = 1200;  // picture pixels
+
+// The legend's words.
+struct LegendWords {
+  const char* kinds[7];
+  const char* read;
+  const char* placed;
+  const char* kept;
+  const char* deleted;
+  const char* images;
+  const char* imagesKept;
+  const char* imagesDropped;
+  const char* none;
+  const char* sep;
+  const char* beyond;
+};
+constexpr LegendWords kEnglish = {{"line", "arc", "point", "text", "dimension", "solid", "block"},
+                                  "read: ",
+                                  "; placed by the block explosion: ",
+                                  "kept: ",
+                                  "deleted: ",
+                                  "images kept: ",
+                                  "",
+                                  ", dropped: ",
+                                  "none",
+                                  ", ",
+                                  "deleted elements beyond the picture"};
+constexpr LegendWords kJapanese = {{"線", "円弧", "点", "文字", "寸法", "ソリッド", "ブロック"},
+                                   "読込: ",
+                                   "／ブロック分解で配置: ",
+                                   "残した要素: ",
+                                   "削除した要素: ",
+                                   "画像: 残した ",
+                                   "",
+                                   "、落とした ",
+                                   "なし",
+                                   "、",
+                                   "絵の外にある削除した要素"};
+
+std::string Counts(const KindCounts& c, const LegendWords& w) {
+  std::string t;
+  for (size_t k = 0; k < c.n.size(); ++k)
+    if (c.n[k] != 0) t += (t.empty() ? "" : w.sep) + std::string(w.kinds[k]) + " " + std::to_string(c.n[k]);
+  return t.empty() ? w.none : t;
+}
+
+}  // namespace
+
+void SvgPreview::Start(const trim::Frame& fr, const jww::TJwwData& d) {
   if (!out_) return;
   started_ = true;
   frame_ = fr;
-  const double w = fr.xmax - fr.xmin, h = fr.ymax - fr.ymin;
-  const double m = std::max(w, h) * 0.15, stroke = std::max(w, h) / 1500;
+  palette_ = DrawingPalette(d);
+  extent_ = Extent(fr);
   Out& o = *out_;
-  o << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"";
-  o.X(fr.xmin - m) << " ";
-  o.Y(fr.ymax + m) << " ";
-  o.Num(w + 2 * m) << " ";
-  o.Num(h + 2 * m + m) << "\" width=\"1200\" height=\"";
-  o.Num(1200 * (h + 3 * m) / (w + 2 * m)) << "\">\n<style>\n";
-  o << "path,circle,ellipse{fill:none;stroke-width:";
-  o.Num(stroke) << "}\n";
-  for (int i = 0; i < 11; ++i) {
-    o << ".p";
-    o.Str(kPenClass[i]) << "{stroke:";
-    o.Str(kPens[i]) << "}\n.f";
-    o.Str(kPenClass[i]) << "{fill:";
-    o.Str(kPens[i]) << ";stroke:none}\n";
-  }
-  o << ".d{stroke:#bbbbbb !important;fill:none !important;stroke-dasharray:";
-  o.Num(stroke * 4) << "}\ntext.d{fill:#bbbbbb !important;stroke:none !important}\n.frame{fill:#ffffff;stroke:#000000;stroke-width:";
-  o.Num(stroke * 2) << "}\n.legend{font-family:sans-serif}\n</style>\n";
+  o << kOpening;
+  o << std::string(kPageRoom, ' ') << ">\n";
   o << "<rect class=\"frame\" x=\"";
   o.X(fr.xmin) << "\" y=\"";
   o.Y(fr.ymax) << "\" width=\"";
-  o.Num(w) << "\" height=\"";
-  o.Num(h) << "\"/>\n<g class=\"elements\">\n";
+  o.Num(fr.xmax - fr.xmin) << "\" height=\"";
+  o.Num(fr.ymax - fr.ymin) << "\"/>\n<g class=\"elements\">\n";
   // Enough batches that filling never waits on a drawing thread that is
   // only catching up.
   for (int i = 0; i < 8; ++i) {
@@ -615,22 +739,47 @@ void SvgPreview::Start(const trim::Frame& fr) {
 bool SvgPreview::Finish(const TrimSummary& s) {
   if (!file_ || !started_) return false;
   Out& o = *out_;
-  const double w = frame_.xmax - frame_.xmin, h = frame_.ymax - frame_.ymin;
+  const View v = PictureView(extent_, frame_);
+  const double w = v.xmax - v.xmin, h = v.ymax - v.ymin;
+  const double px = w / kPageWidth;  // drawing units per picture pixel
   const double line = std::max(w, h) / 40;
-  o << "</g>\n<g class=\"legend\" font-size=\"";
+  o << "</g>\n";
+  if (v.capped) Markers(o, v, line);
+  const LegendWords& words = legend_ == Legend::kJapanese ? kJapanese : kEnglish;
+  o << "<g class=\"legend\" font-size=\"";
   o.Num(line * 0.45) << "\">\n";
   auto legendLine = [&](int i, const std::string& text) {
     o << "<text x=\"";
-    o.X(frame_.xmin) << "\" y=\"";
-    o.Y(frame_.ymin - line * (i + 1.2)) << "\">" << text << "</text>\n";
+    o.X(v.xmin + line * 0.5) << "\" y=\"";
+    o.Y(v.ymin - line * (i + 1.2)) << "\">" << text << "</text>\n";
   };
-  legendLine(0, "read: " + s.read.Text() + "; placed by the block explosion: " + s.exploded.Text());
-  legendLine(1, "kept: " + s.kept.Text() + " (" + std::to_string(s.kept.Total()) + ")");
-  legendLine(2, "deleted: " + s.deleted.Text() + " (" + std::to_string(s.deleted.Total()) + ")");
-  legendLine(3, "images kept: " + std::to_string(s.imagesKept) + ", dropped: " + std::to_string(s.imagesDropped));
-  o << "</g>\n</svg>\n";
+  legendLine(0, words.read + Counts(s.read, words) + words.placed + Counts(s.exploded, words));
+  legendLine(1, words.kept + Counts(s.kept, words) + " (" + std::to_string(s.kept.Total()) + ")");
+  legendLine(2, words.deleted + Counts(s.deleted, words) + " (" + std::to_string(s.deleted.Total()) + ")");
+  legendLine(3, words.images + std::to_string(s.imagesKept) + words.imagesDropped + std::to_string(s.imagesDropped));
+  o << "</g>\n";
+  Styles(o, px);
+  o << "</svg>\n";
   bool ok = o.Finish();
   out_.reset();
+  // The page: the part shown, and room below it for the legend.
+  const double legendRoom = line * 5;
+  std::string page;
+  {
+    Out p{std::string()};
+    p << "viewBox=\"";
+    p.X(v.xmin) << " ";
+    p.Y(v.ymax) << " ";
+    p.Num(w) << " ";
+    p.Num(h + legendRoom) << "\" width=\"1200\" height=\"";
+    p.Num(kPageWidth * (h + legendRoom) / w) << "\"";
+    size_t n = 0;
+    page = p.Take(n);
+    page.resize(n);
+  }
+  if (page.size() > kPageRoom) ok = false;
+  page.resize(kPageRoom, ' ');
+  ok = ok && file_->WriteAt(sizeof kOpening - 1, page.data(), page.size());
   ok = file_->Close() && ok;
   error_ = file_->error;
   file_.reset();
@@ -638,6 +787,67 @@ bool SvgPreview::Finish(const TrimSummary& s) {
   failed_ = !ok;
   finished_ = true;
   return ok;
+}
+
+// Markers at the picture's edge for the deleted elements beyond it: a
+// triangle pointing their way and their count, for each way that has any.
+void SvgPreview::Markers(Out& o, const View& v, double line) {
+  const double cx = (v.xmin + v.xmax) / 2, cy = (v.ymin + v.ymax) / 2;
+  const double size = line * 0.6;
+  o << "<g class=\"beyond\" font-size=\"";
+  o.Num(line * 0.45) << "\">\n";
+  for (int dy = -1; dy <= 1; ++dy)
+    for (int dx = -1; dx <= 1; ++dx) {
+      const int n = extent_.beyond[dy + 1][dx + 1];
+      if (n == 0) continue;
+      // The tip on the edge, the base a triangle's size within.
+      const double tx = dx < 0 ? v.xmin : dx > 0 ? v.xmax : cx;
+      const double ty = dy < 0 ? v.ymin : dy > 0 ? v.ymax : cy;
+      const double len = std::hypot(dx, dy);
+      const double ux = dx / len, uy = dy / len;  // outward
+      const double bx = tx - ux * size * 1.5, by = ty - uy * size * 1.5;
+      const DPoint tip{tx, ty}, left{bx - uy * size, by + ux * size}, right{bx + uy * size, by - ux * size};
+      o << "<path d=\"M";
+      o.P(tip) << "L";
+      o.P(left) << "L";
+      o.P(right) << "Z\"/>\n<text x=\"";
+      o.X(bx - ux * size * 1.2) << "\" y=\"";
+      o.Y(by - uy * size * 1.2) << "\" text-anchor=\"middle\">";
+      o.Int(n) << "</text>\n";
+    }
+  o << "</g>\n";
+}
+
+// The styles, settled once the part of the drawing shown is known: lines
+// about one picture pixel wide, dashes as many pixels long as on the CAD
+// program's screen.
+void SvgPreview::Styles(Out& o, double px) {
+  const double stroke = px * 1.2;
+  o << "<style>\npath,circle,ellipse{fill:none;stroke-width:";
+  o.Num(stroke) << "}\n";
+  for (int slot = 0; slot < kPenSlots; ++slot) {
+    if (!pensUsed_.pens.test(static_cast<size_t>(slot))) continue;
+    const std::string colour = slot <= 10 ? kPens[slot] : palette_.extended[static_cast<size_t>(slot - 11)];
+    o << ".p";
+    o.Int(PenNumber(slot)) << "{stroke:" << colour << "}\n.f";
+    o.Int(PenNumber(slot)) << "{fill:" << colour << ";stroke:none}\n";
+  }
+  for (size_t style = 0; style < palette_.dashes.size(); ++style) {
+    const std::vector<int>& runs = palette_.dashes[style];
+    if (runs.empty() || !pensUsed_.styles.test(style)) continue;
+    o << ".s";
+    o.Int(static_cast<int64_t>(style)) << "{stroke-dasharray:";
+    for (size_t k = 0; k < runs.size(); ++k) {
+      if (k) o << " ";
+      o.Num(runs[k] * px);
+    }
+    o << "}\n";
+  }
+  o << ".d{stroke:#bbbbbb !important;fill:none !important;stroke-dasharray:";
+  o.Num(stroke * 4) << " !important}\ntext.d{fill:#bbbbbb !important;stroke:none !important}\n";
+  o << ".frame{fill:#ffffff;stroke:#000000;stroke-width:";
+  o.Num(stroke * 2) << "}\n.legend,.beyond{font-family:sans-serif}\n.beyond path{fill:#bbbbbb;stroke:none}\n";
+  o << ".beyond text{fill:#808080}\n</style>\n";
 }
 
 }  // namespace preview

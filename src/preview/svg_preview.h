@@ -1,13 +1,20 @@
 // A picture of one conversion as SVG: the paper frame, every kept element in
-// its pen colour, every deleted one light and dashed, and a legend with the
-// counts. The figures are those the keep-or-delete tests see: text boxes,
-// image boxes and ellipse parameters come from the same code. The elements
-// are copied out in batches as the conversion tests them and drawn on two
-// threads of their own while the conversion goes on; the drawn batches go
-// to the file in order through a writer thread, so a drawing of any size
-// costs little extra time.
+// its pen colour (the drawing's own colours for its extended pens) and line
+// type, every deleted one light and dashed, and a legend with the counts.
+// The picture holds every element, as far as the frame stays at least a
+// quarter of its width; elements beyond are shown as markers at its edge
+// that point their way and count them. The figures are those the
+// keep-or-delete tests see: text boxes, image boxes and ellipse parameters
+// come from the same code. The elements are copied out in batches as the
+// conversion tests them and drawn on threads of their own while the
+// conversion goes on; the drawn batches go to the file in order through a
+// writer thread, so a drawing of any size costs little extra time. What
+// depends on all of them (the part of the drawing shown, the sizes of lines
+// and dashes) is settled at the end: the styles close the file, and the
+// page's size is written into room left for it at its start.
 #pragma once
 
+#include <bitset>
 #include <condition_variable>
 #include <cstdint>
 #include <memory>
@@ -17,7 +24,9 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "preview/drawing_palette.h"
 #include "preview/element_batch.h"
+#include "preview/picture_view.h"
 #include "preview/trim_summary.h"
 #include "trim/conversion.h"
 
@@ -25,8 +34,9 @@ namespace preview {
 
 class SvgPreview : public trim::TrimObserver {
  public:
+  enum class Legend { kEnglish, kJapanese };
   // Opens `path` (a new file; an existing one is never replaced).
-  explicit SvgPreview(const std::string& path);
+  explicit SvgPreview(const std::string& path, Legend legend = Legend::kEnglish);
   ~SvgPreview() override;
   // Both are known once the document is released.
   bool ok() const { return !failed_ && (file_ != nullptr || finished_); }
@@ -35,7 +45,7 @@ class SvgPreview : public trim::TrimObserver {
   platform::IoErr error() const { return error_; }
   const std::string& path() const { return path_; }
 
-  void Start(const trim::Frame& fr) override;
+  void Start(const trim::Frame& fr, const jww::TJwwData& d) override;
   void Element(const jww::ElementRef& e, bool placed, bool outside) override;
   void Read(const jww::TJwwData& d) override { summary_.Read(d); }
   // The last elements go to the drawing threads.
@@ -48,18 +58,35 @@ class SvgPreview : public trim::TrimObserver {
   const TrimSummary& summary() const { return summary_.summary(); }
 
   class Out;
+  // Pens 0 to 9, one of no meaning, and the extended pens 101 to 356.
+  static constexpr int kPenSlots = 11 + 256;
+  // The pens and line types a picture's shapes name, whose styles it needs.
+  struct PensUsed {
+    std::bitset<kPenSlots> pens;
+    std::bitset<63> styles;
+    void Merge(const PensUsed& o) {
+      pens |= o.pens;
+      styles |= o.styles;
+    }
+  };
 
  private:
   void Submit();
   void DrawBatches();
   bool Finish(const TrimSummary& summary);
+  void Markers(Out& o, const View& v, double line);
+  void Styles(Out& o, double px);
 
   std::unique_ptr<platform::File> file_;
   std::unique_ptr<Out> out_;
   std::string path_;
+  Legend legend_;
   platform::IoErr error_ = platform::IoErr::kNone;
   SummaryObserver summary_;
   trim::Frame frame_;
+  Palette palette_;
+  Extent extent_{trim::Frame{}};  // of the batches drawn, under m_
+  PensUsed pensUsed_;             // likewise
   bool started_ = false, trimmed_ = false, failed_ = false, finished_ = false;
 
   // Batches go round: filled here, drawn by a drawing thread, appended to

@@ -35,7 +35,7 @@ class Pass : public ElementSink {
       utf16_ = forceUtf16_ || d.MojiEncode;
       d.SetFileOutOption(utf16_ ? 32 : 0);
       frame_ = PaperFrame(d.Enthd.nZumen);
-      if (observer_) observer_->Start(frame_);
+      if (observer_) observer_->Start(frame_, d);
       if (out_) {
         writer_ = std::make_unique<DrawingWriter>(d, *out_, d.Enthd.jwVer);
         writer_->Header();

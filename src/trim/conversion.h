@@ -21,8 +21,9 @@ namespace trim {
 class TrimObserver {
  public:
   virtual ~TrimObserver() = default;
-  // The paper frame, before the first element.
-  virtual void Start(const Frame& fr) { (void)fr; }
+  // The paper frame and the drawing's header (its colour and line-type
+  // tables among it), before the first element.
+  virtual void Start(const Frame& fr, const jww::TJwwData& d) { (void)fr, (void)d; }
   // Every element tested, in file order: first those read from the file,
   // then the copies the block explosion placed (placed true). The element
   // is valid for the length of the call.

@@ -108,7 +108,8 @@ TEST(TextsOut, ThePictureIsWellFormedXml) {
   testutil::TempDir dir;
   {
     preview::SvgPreview svg(dir.file("p.svg"));
-    svg.Start(trim::PaperFrame(3));
+    jww::TJwwData header;
+    svg.Start(trim::PaperFrame(3), header);
     jww::TEntJwwMoji m{};
     m.end_x = 10;
     m.dSizeX = m.dSizeY = 2;

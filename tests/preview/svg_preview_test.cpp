@@ -2,12 +2,14 @@
 // and deleted told apart, counts equal to what the conversion wrote.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <numbers>
 #include <regex>
 
 #include "cli/cli_run.h"
 #include "drawings.h"
+#include "fixture_names.h"
 #include "jww/document.h"
 #include "preview/svg_preview.h"
 #include "sample_drawing.h"
@@ -63,7 +65,8 @@ std::string XmlProblem(const std::string& x) {
 // (class "d").
 std::map<std::string, int> ShapeClasses(const std::string& svg) {
   std::map<std::string, int> n;
-  size_t start = svg.find("<g class=\"elements\">"), end = svg.find("<g class=\"legend\"");
+  size_t start = svg.find("<g class=\"elements\">"), end = std::min(svg.find("<g class=\"legend\""),
+                                                                     svg.find("<g class=\"beyond\""));
   std::string body = svg.substr(start, end - start);
   std::regex shape("\n<([a-z]+)( class=\"d[ \"])?");
   for (auto it = std::sregex_iterator(body.begin(), body.end(), shape); it != std::sregex_iterator(); ++it)
@@ -72,7 +75,116 @@ std::map<std::string, int> ShapeClasses(const std::string& svg) {
   return n;
 }
 
+// The picture of a conversion of bytes, drawn with `legend`.
+std::string PictureOf(const std::vector<uint8_t>& bytes,
+                      preview::SvgPreview::Legend legend = preview::SvgPreview::Legend::kEnglish) {
+  testutil::TempDir dir;
+  testutil::WriteFile(dir.file("in.jww"), bytes);
+  jww::TJwwData doc;
+  {
+    preview::SvgPreview svg(dir.file("p.svg"), legend);
+    shell::RunProc1(doc, dir.file("in.jww"), dir.file("out.jww"), nullptr, nullptr, "", {&svg, false});
+    EXPECT_TRUE(svg.finished() && svg.ok());
+  }
+  return Text(dir.file("p.svg"));
+}
+
+// The viewBox's numbers: x, y, width, height.
+std::array<double, 4> ViewBox(const std::string& svg) {
+  std::smatch m;
+  std::array<double, 4> v{};
+  if (std::regex_search(svg, m, std::regex("viewBox=\"([-0-9.]+) ([-0-9.]+) ([-0-9.]+) ([-0-9.]+)\"")))
+    for (int k = 0; k < 4; ++k) v[static_cast<size_t>(k)] = std::stod(m[k + 1]);
+  return v;
+}
+
+// Points on A3 paper at the given places.
+std::vector<uint8_t> Points(const std::vector<std::pair<double, double>>& at) {
+  Bytes b = fixture::HeaderBytes(600);
+  Stream s(b, 600);
+  s.Count(static_cast<uint32_t>(at.size()));
+  for (auto [x, y] : at) s.Ten(Attr{}, x, y);
+  s.Count(0);
+  return b.b;
+}
+
 }  // namespace
+
+// Every element is in the picture, kept and deleted, as far as the paper
+// frame stays a quarter of its width; those beyond are markers at its edge
+// that point their way and count them.
+TEST(SvgPreview, HoldsEveryElementAndMarksThoseBeyond) {
+  // A3: the picture reaches 840 either side of the centre and 594 up and down.
+  const std::string near = PictureOf(Points({{0, 0}, {700, 0}, {-300, -500}}));
+  const auto v = ViewBox(near);
+  EXPECT_LE(v[0], -300) << near;
+  EXPECT_GE(v[0] + v[2], 700) << near;
+  EXPECT_GE(v[1] + v[3], 500) << near;  // y points down on the page
+  EXPECT_EQ(near.find("class=\"beyond\""), std::string::npos);
+  EXPECT_EQ(XmlProblem(near), "");
+
+  const std::string far = PictureOf(Points({{0, 0}, {700, 0}, {5000, 0}, {6000, 10}, {7000, -20}, {-5000, -5000}}));
+  const auto w = ViewBox(far);
+  EXPECT_GE(w[0] + w[2], 700) << far;
+  EXPECT_LE(w[2], 4 * 420 + 2 * 0.15 * 420 + 1e-6) << far;  // the frame at least a quarter of its width
+  EXPECT_EQ(XmlProblem(far), "");
+  const size_t beyond = far.find("<g class=\"beyond\"");
+  ASSERT_NE(beyond, std::string::npos) << far;
+  const std::string markers = far.substr(beyond, far.find("</g>", beyond) - beyond);
+  EXPECT_NE(markers.find(">3</text>"), std::string::npos) << markers;  // three to the right
+  EXPECT_NE(markers.find(">1</text>"), std::string::npos) << markers;  // one down and to the left
+  EXPECT_EQ(ShapeClasses(far)["d"], 5);
+}
+
+// Extended pens take the drawing's own colours, and lines their line types
+// as dashes as long as on the CAD program's screen.
+TEST(SvgPreview, TheDrawingsOwnColoursAndLineTypes) {
+  Bytes b = fixture::HeaderBytes(600);
+  Stream s(b, 600);
+  s.Count(2);
+  Attr red;
+  red.color = 103;
+  red.style = 2;
+  s.Line(red, -100, 0, 100, 0);
+  s.Line(Attr{}, -100, 10, 100, 10);
+  s.Count(0);
+  jww::TJwwData d;
+  ASSERT_TRUE(d.FileInMemory(b.b.data(), b.size()));
+  d.EntColS[3].aPenColor = 0x0000FF;                     // stored as 0x00BBGGRR: red
+  d.EntLtp1[0] = jww::TEntJwwLineTypeNo{0x0F, 8, 2, 2};  // 4 dots on, 4 off, 2 pixels a dot
+  std::vector<uint8_t> bytes;
+  ASSERT_TRUE(d.FileOutMemory(bytes, 600));
+  const std::string x = PictureOf(bytes);
+  EXPECT_NE(x.find("<path class=\"p103 s2\" d=\"M-100.00,0.00L100.00,0.00\"/>"), std::string::npos) << x;
+  EXPECT_NE(x.find(".p103{stroke:#ff0000}"), std::string::npos) << x;
+  const double px = ViewBox(x)[2] / 1200;
+  std::smatch m;
+  ASSERT_TRUE(std::regex_search(x, m, std::regex("\\.s2\\{stroke-dasharray:([0-9.]+) ([0-9.]+)\\}"))) << x;
+  EXPECT_NEAR(std::stod(m[1]), 8 * px, 0.01);
+  EXPECT_NEAR(std::stod(m[2]), 8 * px, 0.01);
+  EXPECT_EQ(x.find(".s3{"), std::string::npos);  // only the line types in use
+}
+
+// The legend in Japanese, as the window and a Japanese locale show it.
+TEST(SvgPreview, JapaneseLegend) {
+  const std::string x = PictureOf(Points({{0, 0}, {900, 0}}), preview::SvgPreview::Legend::kJapanese);
+  for (const char* word : {">読込: 点 2／ブロック分解で配置: なし<", ">残した要素: 点 1 (1)<", ">削除した要素: 点 1 (1)<",
+                           ">画像: 残した 0、落とした 0<"})
+    EXPECT_NE(x.find(word), std::string::npos) << word << "\n" << x;
+#ifndef _WIN32
+  testutil::TempDir dir;
+  testutil::WriteFile(dir.file("in.jww"), Points({{0, 0}}));
+  for (const char* lang : {"ja_JP.UTF-8", "C.UTF-8"}) {
+    fs::remove_all(dir.file("pics"));
+    fs::create_directories(dir.file("pics"));
+    testutil::CliRun r = testutil::Cli(std::string("LC_ALL= LANG=") + lang + " " + ORVANTIS_CLI +
+                                       " convert --dry-run --preview " + dir.file("pics") + " " + dir.file("in.jww"), "env");
+    ASSERT_EQ(r.status, 0) << r.out;
+    const bool japanese = Text(dir.file("pics/in.svg")).find(">読込: ") != std::string::npos;
+    EXPECT_EQ(japanese, std::string(lang).starts_with("ja")) << lang;
+  }
+#endif
+}
 
 TEST(SvgPreview, TheExampleDrawing) {
   testutil::TempDir dir;
