@@ -188,17 +188,7 @@ class PosixFileSystem : public FileSystem {
   std::unique_ptr<File> OpenRead(const std::string& path, IoErr* err) override {
     // Without blocking: a pipe or a device at that name must not hang the
     // program; only a plain file is read.
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return Failed(err, errno);
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      ::close(fd);
-      if (err) *err = IoErr::kNotRegular;
-      return nullptr;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (err) *err = IoErr::kNone;
-    return std::make_unique<PosixFile>(fd, static_cast<uint64_t>(st.st_size), true);
+    return PlainFileForReading(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC), err);
   }
   bool FileExists(const std::string& path) override {
     struct stat st;
@@ -262,6 +252,22 @@ class PosixFileSystem : public FileSystem {
 void InjectMoveFaults(int renameErrno, int linkErrno) {
   g_renameFault.store(renameErrno);
   g_linkFault.store(linkErrno);
+}
+
+std::unique_ptr<File> PlainFileForReading(int fd, IoErr* err) {
+  if (fd < 0) {
+    if (err) *err = FromErrno(errno);
+    return nullptr;
+  }
+  struct stat st;
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    if (err) *err = IoErr::kNotRegular;
+    return nullptr;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  if (err) *err = IoErr::kNone;
+  return std::make_unique<PosixFile>(fd, static_cast<uint64_t>(st.st_size), true);
 }
 
 std::unique_ptr<File> WrapFile(int fd, uint64_t size, bool watch) {

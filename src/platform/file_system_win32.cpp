@@ -226,22 +226,8 @@ class WinFileSystem : public FileSystem {
     return true;
   }
   std::vector<FolderEntry> ListFolder(const std::string& folder) override {
-    std::vector<FolderEntry> r;
     std::string base = folder.empty() || folder.back() == '\\' || folder.back() == '/' ? folder : folder + "\\";
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW(WidePath(base + "*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return r;
-    FILETIME nowFt;
-    GetSystemTimeAsFileTime(&nowFt);
-    auto ticks = [](const FILETIME& t) { return (static_cast<int64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
-    do {
-      std::string name = NarrowPath(fd.cFileName);
-      if (name == "." || name == "..") continue;
-      int64_t age = (ticks(nowFt) - ticks(fd.ftLastWriteTime)) / 10000000;
-      r.push_back({name, (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0, age});
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
-    return r;
+    return ListEntries(base, true);
   }
   std::string ExecutablePath() override {
     std::wstring buf(32768, L'\0');
@@ -258,6 +244,25 @@ class WinFileSystem : public FileSystem {
 };
 
 }  // namespace
+
+std::vector<FolderEntry> ListEntries(const std::string& base, bool linksAsFolders) {
+  std::vector<FolderEntry> r;
+  WIN32_FIND_DATAW fd;
+  HANDLE h = FindFirstFileW(WidePath(base + "*").c_str(), &fd);
+  if (h == INVALID_HANDLE_VALUE) return r;
+  FILETIME nowFt;
+  GetSystemTimeAsFileTime(&nowFt);
+  auto ticks = [](const FILETIME& t) { return (static_cast<int64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+  do {
+    std::string name = NarrowPath(fd.cFileName);
+    if (name == "." || name == "..") continue;
+    const bool folder = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
+                        (linksAsFolders || !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT));
+    r.push_back({name, folder, (ticks(nowFt) - ticks(fd.ftLastWriteTime)) / 10000000});
+  } while (FindNextFileW(h, &fd));
+  FindClose(h);
+  return r;
+}
 
 std::unique_ptr<File> WrapHandle(HANDLE h, uint64_t size, bool watch) {
   return std::make_unique<WinFile>(h, size, watch);

@@ -41,17 +41,7 @@ class PosixFolder : public Folder {
   }
   std::unique_ptr<File> OpenRead(const std::string& name, IoErr* err) override {
     if (!Plain(name, err)) return nullptr;
-    int fd = ::openat(fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return Failed(err, errno);
-    struct stat st;
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-      ::close(fd);
-      if (err) *err = IoErr::kNotRegular;
-      return nullptr;
-    }
-    ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-    if (err) *err = IoErr::kNone;
-    return WrapFile(fd, static_cast<uint64_t>(st.st_size), true);
+    return PlainFileForReading(::openat(fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC), err);
   }
   bool FileExists(const std::string& name) override {
     struct stat st;

@@ -90,24 +90,7 @@ class WinFolder : public Folder {
   bool RemoveFolder(const std::string& name) override {
     return Plain(name, nullptr) && RemoveDirectoryW(Wide(name).c_str());
   }
-  std::vector<FolderEntry> List() override {
-    std::vector<FolderEntry> r;
-    WIN32_FIND_DATAW fd;
-    HANDLE h = FindFirstFileW(WidePath(path_ + "*").c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return r;
-    FILETIME nowFt;
-    GetSystemTimeAsFileTime(&nowFt);
-    auto ticks = [](const FILETIME& t) { return (static_cast<int64_t>(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
-    do {
-      std::string name = NarrowPath(fd.cFileName);
-      if (name == "." || name == "..") continue;
-      const bool folder = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
-                          !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT);
-      r.push_back({name, folder, (ticks(nowFt) - ticks(fd.ftLastWriteTime)) / 10000000});
-    } while (FindNextFileW(h, &fd));
-    FindClose(h);
-    return r;
-  }
+  std::vector<FolderEntry> List() override { return ListEntries(path_, false); }
 
  private:
   // One name inside this folder, never a way out of it.

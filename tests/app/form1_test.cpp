@@ -257,6 +257,7 @@ TEST_F(Form1Test, DoubleClickingAConvertedFileOpensItsPicture) {
   std::string svg = platform::NarrowPath(opened[0]);
   EXPECT_TRUE(svg.ends_with("a.svg")) << svg;
   auto bytes = testutil::ReadFile(svg);
-  EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("kept: point 1"), std::string::npos);
+  // The window's pictures speak Japanese.
+  EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("残した要素: 点 1"), std::string::npos);
   EXPECT_EQ(Outputs(), std::vector<std::string>{"a.jww"});  // the run's output only, nothing more
 }
