@@ -1,5 +1,7 @@
 #include "shell/temp_folder.h"
 
+#include <random>
+
 #include "platform/file_system.h"
 #include "shell/debris.h"
 #include "shell/output_naming.h"
@@ -12,8 +14,9 @@ namespace {
 // A file can be made in the folder (tried, not guessed from permission
 // bits, which say nothing about read-only media or access lists).
 bool Writable(platform::Folder& f) {
-  const std::string probe = ".orvantis-probe-" + std::to_string(platform::CurrentProcessId());
-  f.DeleteFile(probe);  // one left by a run of the same number that was killed
+  std::random_device rd;
+  const std::string probe =
+      ".orvantis-probe-" + std::to_string(platform::CurrentProcessId()) + "-" + std::to_string(rd());
   auto file = f.CreateExclusive(probe, nullptr);
   if (!file) return false;
   file->Close();
@@ -54,10 +57,16 @@ void RemoveTempFolderIfEmpty(const std::string& folder) {
   platform::Fs().RemoveEmptyFolder(f);  // a folder with anything left in it stays
 }
 
-RunImageFolder::RunImageFolder(const std::string& exeFolder) : temp_(MakeTempFolder(exeFolder)) {
-  if (!temp_) return;
-  RemoveDeadRunFolders(*temp_);
-  run_ = MakeRunFolder(*temp_);
+RunImageFolder::RunImageFolder(const std::string& exeFolder) {
+  // Another run that ends removes the temporary folder when it finds it
+  // empty, which it may do between this run's opening of it and the making
+  // of its own folder inside; opening both again wins that race.
+  for (int attempt = 0; attempt < 50 && !run_; ++attempt) {
+    temp_ = MakeTempFolder(exeFolder);
+    if (!temp_) return;
+    RemoveDeadRunFolders(*temp_);
+    run_ = MakeRunFolder(*temp_);
+  }
   if (run_) runName_ = FolderName(run_->Path());
 }
 

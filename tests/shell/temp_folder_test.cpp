@@ -2,8 +2,11 @@
 // never a way for a planted link to reach the user's other files.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #ifndef _WIN32
 #include <sys/stat.h>
@@ -55,6 +58,24 @@ TEST(TempFolder, BesideTheExecutableOrInTheUserCache) {
   beside.reset();
   shell::RemoveTempFolderIfEmpty(temp);  // not empty: stays, with its file
   EXPECT_TRUE(fs::exists(temp + "left.png"));
+}
+
+// Runs that start and end at the same time beside one executable: each one
+// that ends removes the empty temporary folder, which another may just have
+// opened; every run still gets a folder of its own.
+TEST(TempFolder, RunsAtTheSameTimeEachGetAFolder) {
+  testutil::TempDir dir;
+  std::atomic<int> without{0};
+  std::vector<std::thread> runs;
+  for (int t = 0; t < 4; ++t)
+    runs.emplace_back([&] {
+      for (int i = 0; i < 150; ++i) {
+        shell::RunImageFolder images(dir.path());
+        if (!images.folder()) ++without;
+      }
+    });
+  for (auto& t : runs) t.join();
+  EXPECT_EQ(without.load(), 0);
 }
 
 #ifndef _WIN32
