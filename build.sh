@@ -59,27 +59,46 @@ sanitized_tests() {
 WIN_BUILD=${WIN_BUILD:-build-win}
 WIN_PACKAGES=(cmake ninja-build g++-mingw-w64-x86-64-posix mingw-w64-tools wine64 googletest xvfb xdotool)
 
+# The 64-bit loader and its server, named explicitly: where Debian's wine
+# and wine32 stand beside wine64, "wine" may pick another loader than the
+# one that made a prefix.
+wine_tools() {
+  WINE64=/usr/lib/wine/wine64
+  [ -x "$WINE64" ] || WINE64=$(command -v wine64 || command -v wine)
+  WINESERVER64=/usr/lib/wine/wineserver64
+  [ -x "$WINESERVER64" ] || WINESERVER64=/usr/lib/wine/wineserver
+  [ -x "$WINESERVER64" ] || WINESERVER64=$(command -v wineserver)
+  export WINE64 WINESERVER64
+}
+
+# Each stage that starts Wine has a prefix, and so a server, of its own,
+# and ends that server before the next stage starts: a headless stage's
+# desktop must never be what a stage under Xvfb finds.
+HEADLESS_PREFIX=wineprefix
+XVFB_PREFIX=wineprefix-x
+end_wine() {
+  WINEPREFIX="$ROOT/$WIN_BUILD/$1" "$WINESERVER64" -k 2>/dev/null || true
+  WINEPREFIX="$ROOT/$WIN_BUILD/$1" "$WINESERVER64" -w 2>/dev/null || true
+}
+
 # Wine in a prefix of its own under the build folder, quiet and headless.
 wine_run() {
-  local wine=wine
-  command -v wine >/dev/null || wine=/usr/lib/wine/wine64
-  LANG=C.UTF-8 WINEPREFIX="$ROOT/$WIN_BUILD/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" DISPLAY= \
-    "$wine" "$@"
+  LANG=C.UTF-8 WINEPREFIX="$ROOT/$WIN_BUILD/$HEADLESS_PREFIX" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+    DISPLAY= "$WINE64" "$@"
 }
 
 # A program under Wine with a virtual X display of its own.
 xvfb_run_env() {
-  LANG=C.UTF-8 WINEPREFIX="$ROOT/$WIN_BUILD/wineprefix" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
+  LANG=C.UTF-8 WINEPREFIX="$ROOT/$WIN_BUILD/$XVFB_PREFIX" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=" \
     xvfb-run -a -s "-screen 0 1024x768x24" "$@"
 }
 xvfb_wine() {
-  local wine=wine
-  command -v wine >/dev/null || wine=/usr/lib/wine/wine64
-  xvfb_run_env "$wine" "$@"
+  xvfb_run_env "$WINE64" "$@"
 }
 
 build_windows() {
   install_missing "${WIN_PACKAGES[@]}"
+  wine_tools
   if [ ! -f "$WIN_BUILD/build.ninja" ]; then
     cmake -S . -B "$WIN_BUILD" -G Ninja -DCMAKE_BUILD_TYPE=Release -DORVANTIS_WERROR=ON \
       -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64.cmake
@@ -92,9 +111,12 @@ test_windows() {
   build_windows
   echo "== Windows tests under Wine =="
   (cd "$WIN_BUILD" && wine_run orvantis_tests.exe --gtest_brief=1)
+  end_wine "$HEADLESS_PREFIX"
   echo "== the window under Wine and Xvfb =="
   (cd "$WIN_BUILD" && xvfb_wine orvantis_app_tests.exe --gtest_brief=1)
+  end_wine "$XVFB_PREFIX"
   xvfb_run_env tests/app/e2e.sh "$WIN_BUILD" "$BUILD"
+  end_wine "$XVFB_PREFIX"
   local work="$WIN_BUILD/wine-check"
   rm -rf "$work" && mkdir -p "$work/出力"
   cp examples/sample.jww "$work/図面.jww"
@@ -127,6 +149,7 @@ cut_while_read() {
     rm -rf "$work/out" && mkdir -p "$work/out"
   done
   rm -rf "$work"
+  end_wine "$HEADLESS_PREFIX"
   echo "Windows build: drawings cut short while read fail cleanly"
 }
 
@@ -168,6 +191,7 @@ case "${1:-}" in
     build_windows
     install_missing imagemagick fonts-ipafont-gothic fonts-wine librsvg2-bin
     xvfb_run_env docs/screenshot.sh "$WIN_BUILD"
+    end_wine "$XVFB_PREFIX"
     rm -rf "$BUILD/docs" && mkdir -p "$BUILD/docs/out"
     "$BUILD/orvantis-cli" convert --preview "$BUILD/docs" --dest "$BUILD/docs/out" examples/sample.jww >/dev/null
     rsvg-convert -w 900 -b white "$BUILD/docs/sample.svg" -o docs/preview.png

@@ -3,6 +3,9 @@
 # example, under Wine and Xvfb (a Wine virtual desktop draws the title bar).
 #   docs/screenshot.sh WINDOWS_BUILD_DIR   (run under xvfb-run, WINEPREFIX set)
 set -euo pipefail
+WINE64=${WINE64:-wine}
+WINESERVER64=${WINESERVER64:-$(command -v wineserver || echo /usr/lib/wine/wineserver)}
+wine() { "$WINE64" "$@"; }
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 WIN=$(cd "$1" && pwd)
 WORK=/tmp/orvantis-demo  # a short path for the picture
@@ -20,5 +23,5 @@ sleep 3
 import -window root -crop 600x560+20+20 "$ROOT/docs/window.png"
 wine orvantis_probe.exe close >/dev/null 2>&1 || true
 sleep 2
-"$(command -v wineserver || echo /usr/lib/wine/wineserver)" -k 2>/dev/null || true
+"$WINESERVER64" -k 2>/dev/null || true
 echo "docs/window.png written"

@@ -2,8 +2,14 @@
 # The window end to end, as a user drives it: under Xvfb and Wine, from
 # outside with xdotool, reading the window back with orvantis_probe.exe.
 #   tests/app/e2e.sh WINDOWS_BUILD_DIR LINUX_BUILD_DIR
-# Run it under xvfb-run; WINEPREFIX must name the prefix to use.
+# Run it under xvfb-run; WINEPREFIX must name the prefix to use, WINE64 and
+# WINESERVER64 the loader and server (build.sh names them).
 set -euo pipefail
+WINE64=${WINE64:-wine}
+WINESERVER64=${WINESERVER64:-$(command -v wineserver || echo /usr/lib/wine/wineserver)}
+wine() { "$WINE64" "$@"; }
+
+export WINE64
 WIN=$(cd "$1" && pwd)
 LIN=$(cd "$2" && pwd)
 WORK="$WIN/e2e"
@@ -26,7 +32,7 @@ wait_for() {
   for _ in $(seq 1 "$n"); do "$@" && return 0; sleep 1; done
   return 1
 }
-close_window() { probe close || true; wait_for 20 sh -c '! wine orvantis_probe.exe page >/dev/null 2>&1' || true; }
+close_window() { probe close || true; wait_for 20 sh -c '! "$WINE64" orvantis_probe.exe page >/dev/null 2>&1' || true; }
 
 "$LIN/make_example" a.jww
 cp a.jww b.jww
@@ -36,7 +42,7 @@ echo "not a drawing" > notes.txt
 echo "e2e: two drawings and a text file on the command line"
 wine orvantis.exe a.jww b.jww notes.txt >/dev/null 2>&1 &
 wait_for 60 sh -c '[ "$(ls out | wc -l)" -ge 2 ]' || fail "the command-line files were not converted"
-wait_for 20 sh -c '[ "$(wine orvantis_probe.exe page 2>/dev/null | tr -d "\r")" = 1 ]' || fail "the log page is not shown"
+wait_for 20 sh -c '[ "$("$WINE64" orvantis_probe.exe page 2>/dev/null | tr -d "\r")" = 1 ]' || fail "the log page is not shown"
 [ "$(ls out)" = "$(printf 'a.jww\nb.jww')" ] || fail "unexpected outputs: $(ls out)"
 [ "$(probe log | grep -c '変換完了')" = 2 ] || fail "log: $(probe log)"
 
@@ -64,12 +70,12 @@ eval "$(xdotool getwindowgeometry --shell "$(xdotool search --name Notepad | hea
 xdotool mousemove $((X + WIDTH / 2)) $((Y + HEIGHT / 2))
 xdotool keydown Escape
 wine orvantis.exe big1.jww big2.jww big3.jww big4.jww >/dev/null 2>&1 &
-wait_for 60 sh -c 'wine orvantis_probe.exe log 2>/dev/null | grep -q "ESC"' || { xdotool keyup Escape; fail "no ESC line: $(probe log)"; }
+wait_for 60 sh -c '"$WINE64" orvantis_probe.exe log 2>/dev/null | grep -q "ESC"' || { xdotool keyup Escape; fail "no ESC line: $(probe log)"; }
 xdotool keyup Escape
 [ "$(probe log)" = "[ESC]を押しましたので中断します。" ] || fail "log: $(probe log)"
 [ "$(outputs)" = 0 ] || fail "files were converted: $(ls out)"
 close_window
 pkill -f notepad.exe || true
 # Nothing of Wine outlives this display.
-"$(command -v wineserver || echo /usr/lib/wine/wineserver)" -k 2>/dev/null || true
+"$WINESERVER64" -k 2>/dev/null || true
 echo "e2e: passed"
