@@ -14,21 +14,20 @@
 namespace {
 
 void Usage() {
-  std::cerr
-      << "usage: make_drawing --out FILE [options]\n"
-         "       make_drawing --batch N --out FOLDER [--seed N]\n"
-         "  --batch N        N drawings of everyday size (about 20 to 300 KB, with blocks,\n"
-         "                   versions 600 and 700, an image in every tenth) into FOLDER\n"
-         "  --version N      file version, 220..700 (default 600)\n"
-         "  --elements N     top-level plain elements (default 10000; k and M suffixes allowed)\n"
-         "  --insertions N   top-level block insertions of nested definitions (default 0)\n"
-         "  --definitions N  block definitions when there are insertions (default 12, at least 3)\n"
-         "  --images N       embedded images, version 700 with --mix all (default 3)\n"
-         "  --mix lines|all  element kinds (default all)\n"
-         "  --paper N        paper size code (default 3, A3)\n"
-         "  --seed N         random seed (default 1)\n"
-         "  --utf16          store strings as UTF-16\n"
-         "  --no-check       skip reading the file back\n";
+  std::cerr << "usage: make_drawing --out FILE [options]\n"
+               "       make_drawing --batch N --out FOLDER [--seed N]\n"
+               "  --batch N        N drawings of everyday size (about 20 to 300 KB, with blocks,\n"
+               "                   versions 600 and 700, an image in every tenth) into FOLDER\n"
+               "  --version N      file version, 220..700 (default 600)\n"
+               "  --elements N     top-level plain elements (default 10000; k and M suffixes allowed)\n"
+               "  --insertions N   top-level block insertions of nested definitions (default 0)\n"
+               "  --definitions N  block definitions when there are insertions (default 12, at least 3)\n"
+               "  --images N       embedded images, version 700 with --mix all (default 3)\n"
+               "  --mix lines|all  element kinds (default all)\n"
+               "  --paper N        paper size code (default 3, A3)\n"
+               "  --seed N         random seed (default 1)\n"
+               "  --utf16          store strings as UTF-16\n"
+               "  --no-check       skip reading the file back\n";
 }
 
 // A count with an optional k (thousand) or M (million) suffix; -1 when malformed.
@@ -174,12 +173,10 @@ int main(int argc, char** argv) {
       "solids=%lld insertions=%lld definitions=%lld tree_nodes=%lld placed=%lld images=%lld inside=%lld "
       "edge=%lld outside=%lld bytes=%llu\n",
       out.c_str(), o.version, static_cast<long long>(st.rows), static_cast<long long>(st.byKind[1]),
-      static_cast<long long>(st.byKind[2]), static_cast<long long>(st.byKind[3]),
-      static_cast<long long>(st.byKind[4]), static_cast<long long>(st.byKind[5]),
-      static_cast<long long>(st.byKind[6]), static_cast<long long>(st.byKind[7]),
-      static_cast<long long>(st.definitions), static_cast<long long>(st.treeNodes),
-      static_cast<long long>(st.placed), static_cast<long long>(st.images), static_cast<long long>(st.inside),
-      static_cast<long long>(st.nearEdge), static_cast<long long>(st.outside),
-      static_cast<unsigned long long>(ec ? 0 : bytes));
+      static_cast<long long>(st.byKind[2]), static_cast<long long>(st.byKind[3]), static_cast<long long>(st.byKind[4]),
+      static_cast<long long>(st.byKind[5]), static_cast<long long>(st.byKind[6]), static_cast<long long>(st.byKind[7]),
+      static_cast<long long>(st.definitions), static_cast<long long>(st.treeNodes), static_cast<long long>(st.placed),
+      static_cast<long long>(st.images), static_cast<long long>(st.inside), static_cast<long long>(st.nearEdge),
+      static_cast<long long>(st.outside), static_cast<unsigned long long>(ec ? 0 : bytes));
   return 0;
 }

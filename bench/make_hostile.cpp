@@ -101,22 +101,28 @@ int main(int argc, char** argv) {
     });
   } else if (kind == "images" && argc == 5) {
     const uint32_t p = Num(argv[3]), n = Num(argv[4]);
-    b = Drawing(p / 100, 2, [&](Stream& s) {
-      Hundred(s);
-      s.Def(Attr{}, 2, "img", 1);
-      s.Moji(Attr{}, 0, 0, 10, 0, "^@BM%temp%img" + std::to_string(n - 1) + ".png,10,10");
-    }, 700);
+    b = Drawing(
+        p / 100, 2,
+        [&](Stream& s) {
+          Hundred(s);
+          s.Def(Attr{}, 2, "img", 1);
+          s.Moji(Attr{}, 0, 0, 10, 0, "^@BM%temp%img" + std::to_string(n - 1) + ".png,10,10");
+        },
+        700);
     std::vector<fixture::Image> images;
     for (uint32_t k = 0; k < n; ++k) images.push_back({"img" + std::to_string(k) + ".png.gz", "x"});
     fixture::Images(b, images);
   } else if ((kind == "longref" || kind == "longtext") && argc == 5) {
     const uint32_t p = Num(argv[3]), l = Num(argv[4]);
     const std::string text = kind == "longref" ? "^@BM" + std::string(l - 10, 'n') + ",10,10" : std::string(l, 't');
-    b = Drawing(p / 100, 2, [&](Stream& s) {
-      Hundred(s);
-      s.Def(Attr{}, 2, "text", 1);
-      s.Moji(Attr{}, 0, 0, 10, 0, text);
-    }, 600, 5000);
+    b = Drawing(
+        p / 100, 2,
+        [&](Stream& s) {
+          Hundred(s);
+          s.Def(Attr{}, 2, "text", 1);
+          s.Moji(Attr{}, 0, 0, 10, 0, text);
+        },
+        600, 5000);
   } else {
     std::fprintf(stderr, "make_hostile: bad arguments\n");
     return 2;

@@ -32,9 +32,9 @@ struct Drawing {
   // Filled when the drawing is made.
   std::string path;
   int64_t bytes = 0;
-  int64_t rows = 0;          // top-level rows of the file
-  int64_t exploded = 0;      // elements after the explosion (emptied insertion rows not counted)
-  int64_t placed = 0;        // elements the explosion appended
+  int64_t rows = 0;      // top-level rows of the file
+  int64_t exploded = 0;  // elements after the explosion (emptied insertion rows not counted)
+  int64_t placed = 0;    // elements the explosion appended
   bool made = false;
 };
 
@@ -101,8 +101,8 @@ class Workspace {
       if (r.EntType != 0) ++d.exploded;
     shell::JwwDataFree(doc);
     d.made = true;
-    std::cerr << "made " << d.name << ": " << d.rows << " rows, " << d.exploded << " after explosion, "
-              << d.bytes / 1e6 << " MB\n";
+    std::cerr << "made " << d.name << ": " << d.rows << " rows, " << d.exploded << " after explosion, " << d.bytes / 1e6
+              << " MB\n";
     return true;
   }
 

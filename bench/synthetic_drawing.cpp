@@ -93,8 +93,7 @@ class Generator {
   // whatever the version, so one seed gives the same elements in every
   // version.
   Generator(TJwwData& d, const Options& o, Stats& st)
-      : d_(d), o_(o), st_(st), rng_(o.seed), imageRng_(o.seed ^ 0x9E3779B97F4A7C15ull),
-        newForm_(o.version >= 351) {
+      : d_(d), o_(o), st_(st), rng_(o.seed), imageRng_(o.seed ^ 0x9E3779B97F4A7C15ull), newForm_(o.version >= 351) {
     const trim::PaperMm p = trim::PaperSize(o.zumen);
     hw_ = p.w / 2;
     hh_ = p.h / 2;
@@ -445,8 +444,7 @@ class Generator {
     const int32_t maxW = static_cast<int32_t>(1.2 * sp.s) > 1 ? static_cast<int32_t>(1.2 * sp.s) : 1;
     const int32_t w = 1 + static_cast<int32_t>(rng_.Below(static_cast<uint32_t>(maxW)));
     const int32_t h = 1 + static_cast<int32_t>(rng_.Below(static_cast<uint32_t>(maxW)));
-    std::string s = name.empty() ? "^@BMphoto" + std::to_string(pick % 50) + ".jpg"
-                                 : "^@BM%temp%" + name;
+    std::string s = name.empty() ? "^@BMphoto" + std::to_string(pick % 50) + ".jpg" : "^@BM%temp%" + name;
     s += "," + std::to_string(w) + "," + std::to_string(h);
     if (rng_.Chance(0.4)) s += ",0,0,1," + std::to_string(15 * rng_.Below(24));
     e.str = FromUtf8(s);

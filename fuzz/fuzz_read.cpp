@@ -13,7 +13,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   d.BindImageFolder = platform::OpenPrivateFolder(fuzz::ImageFolder(), false);
   const bool ok = d.FileInMemory(data, size);
   if (ok != d.ReadError.empty()) std::abort();
-  if (d.EntLineN > static_cast<int32_t>(d.EntLine.size()) || d.EntBlockDefN > static_cast<int32_t>(d.EntBlockDef.size()) ||
+  if (d.EntLineN > static_cast<int32_t>(d.EntLine.size()) ||
+      d.EntBlockDefN > static_cast<int32_t>(d.EntBlockDef.size()) ||
       d.EntBlockTreeN != static_cast<int32_t>(d.EntBlockTree.size()))
     std::abort();
   fuzz::Release(d);

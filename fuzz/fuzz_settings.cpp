@@ -10,8 +10,8 @@ namespace {
 
 bool Same(const shell::DatSettings& a, const shell::DatSettings& b) {
   return a.Fm1x == b.Fm1x && a.Fm1y == b.Fm1y && a.Fm1w == b.Fm1w && a.Fm1h == b.Fm1h && a.Fl == b.Fl &&
-         a.EditFl1 == b.EditFl1 && a.Label1 == b.Label1 && a.LabelPreFolder == b.LabelPreFolder &&
-         a.Fidx == b.Fidx && a.gstyle == b.gstyle;
+         a.EditFl1 == b.EditFl1 && a.Label1 == b.Label1 && a.LabelPreFolder == b.LabelPreFolder && a.Fidx == b.Fidx &&
+         a.gstyle == b.gstyle;
 }
 
 }  // namespace

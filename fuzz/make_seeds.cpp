@@ -25,11 +25,26 @@ void Strings(const std::string& dir) {
     fill(b);
     Save(dir + "/" + name, b.b);
   };
-  one("ansi", [](Bytes& b) { b.ansi("abc"); b.ansi(FIXTURE_ZUMEN FIXTURE_IDEOGRAPHIC_SPACE); });
+  one("ansi", [](Bytes& b) {
+    b.ansi("abc");
+    b.ansi(FIXTURE_ZUMEN FIXTURE_IDEOGRAPHIC_SPACE);
+  });
   one("ansi-long", [](Bytes& b) { b.ansi(std::string(300, 'x')); });
-  one("utf16", [](Bytes& b) { b.utf16(u"\u56F3\u9762 text"); b.utf16(std::u16string(260, u'y')); });
-  one("control", [](Bytes& b) { b.ansi(std::string("a\x01\x1f" "b", 4)); b.utf16(u"\u0001x"); });
-  one("empty", [](Bytes& b) { b.ansi(""); b.utf16(u""); });
+  one("utf16", [](Bytes& b) {
+    b.utf16(u"\u56F3\u9762 text");
+    b.utf16(std::u16string(260, u'y'));
+  });
+  one("control", [](Bytes& b) {
+    b.ansi(
+        std::string("a\x01\x1f"
+                    "b",
+                    4));
+    b.utf16(u"\u0001x");
+  });
+  one("empty", [](Bytes& b) {
+    b.ansi("");
+    b.utf16(u"");
+  });
 }
 
 }  // namespace

@@ -61,7 +61,10 @@ struct Bytes {
     std::u16string r;
     for (size_t i = 0; i < s.size(); ++i) {
       uint8_t c = static_cast<uint8_t>(s[i]);
-      if (c < 0x80 || i + 1 == s.size()) { r.push_back(c); continue; }
+      if (c < 0x80 || i + 1 == s.size()) {
+        r.push_back(c);
+        continue;
+      }
       uint16_t pair = static_cast<uint16_t>(c << 8 | static_cast<uint8_t>(s[++i]));
       switch (pair) {
         case 0x907D: r.push_back(u'\u56F3'); break;  // 図
@@ -99,63 +102,142 @@ inline void Header(Bytes& b, const HeaderOptions& o) {
   b.i32(o.zumen);
   b.i32(0);
   for (int g = 0; g < 16; ++g) {
-    b.i32(1); b.i32(0); b.f64(g == 0 ? o.scale0 : 1.0); b.i32(0);
-    for (int l = 0; l < 16; ++l) { b.i32(2); b.i32(0); }
+    b.i32(1);
+    b.i32(0);
+    b.f64(g == 0 ? o.scale0 : 1.0);
+    b.i32(0);
+    for (int l = 0; l < 16; ++l) {
+      b.i32(2);
+      b.i32(0);
+    }
   }
   b.fill(0x20, 56);
   for (int i = 0; i < 5; ++i) b.i32(i);
   b.fill(0, 4);
   b.i32(o.maxDrawWid);
-  b.f64(0); b.f64(0); b.f64(1.0);
-  b.i32(0); b.i32(0);
-  b.f64(1.0); b.f64(1.0); b.f64(1.0); b.f64(0); b.f64(0);
+  b.f64(0);
+  b.f64(0);
+  b.f64(1.0);
+  b.i32(0);
+  b.i32(0);
+  b.f64(1.0);
+  b.f64(1.0);
+  b.f64(1.0);
+  b.f64(0);
+  b.f64(0);
   for (int i = 0; i < 256; ++i) b.str(i == 0 ? o.layerName0 : "", o.utf16);
   for (int i = 0; i < 16; ++i) b.str("", o.utf16);
-  b.f64(0); b.f64(0); b.i32(0); b.f64(0);
-  if (v >= 300) { b.f64(o.tenkuu); b.f64(0); }
+  b.f64(0);
+  b.f64(0);
   b.i32(0);
-  b.f64(1.0); b.f64(0); b.f64(0); b.f64(1.0); b.f64(0); b.f64(0);
+  b.f64(0);
+  if (v >= 300) {
+    b.f64(o.tenkuu);
+    b.f64(0);
+  }
+  b.i32(0);
+  b.f64(1.0);
+  b.f64(0);
+  b.f64(0);
+  b.f64(1.0);
+  b.f64(0);
+  b.f64(0);
   if (v >= 231) {
-    for (int i = 1; i <= 8; ++i) { b.f64(1.5 * i); b.f64(0); b.f64(0); b.i32(i); }
+    for (int i = 1; i <= 8; ++i) {
+      b.f64(1.5 * i);
+      b.f64(0);
+      b.f64(0);
+      b.i32(i);
+    }
     for (int i = 0; i < 3; ++i) b.f64(0);
     b.i32(0);
     for (int i = 0; i < 3; ++i) b.f64(0);
     b.i32(0);
   } else {
-    for (int i = 1; i <= 4; ++i) { b.f64(1.5 * i); b.f64(0); b.f64(0); }
+    for (int i = 1; i <= 4; ++i) {
+      b.f64(1.5 * i);
+      b.f64(0);
+      b.f64(0);
+    }
   }
   for (int i = 0; i < 10; ++i) b.f64(i);
   b.f64(0);
-  for (int i = 0; i < 10; ++i) { b.i32(0x10 * i); b.i32(1); }
-  for (int i = 0; i < 10; ++i) { b.i32(i == 0 ? 0xFFFFFF : 0); b.i32(1); b.f64(0.5); }
-  for (int i = 0; i < 8; ++i) { b.i32(1); b.i32(0); b.i32(0); b.i32(0); }
-  for (int i = 0; i < 5; ++i) { b.i32(1); b.i32(0); b.i32(0); b.i32(0); b.i32(0); }
-  for (int i = 0; i < 4; ++i) { b.i32(1); b.i32(0); b.i32(0); b.i32(0); }
+  for (int i = 0; i < 10; ++i) {
+    b.i32(0x10 * i);
+    b.i32(1);
+  }
+  for (int i = 0; i < 10; ++i) {
+    b.i32(i == 0 ? 0xFFFFFF : 0);
+    b.i32(1);
+    b.f64(0.5);
+  }
+  for (int i = 0; i < 8; ++i) {
+    b.i32(1);
+    b.i32(0);
+    b.i32(0);
+    b.i32(0);
+  }
+  for (int i = 0; i < 5; ++i) {
+    b.i32(1);
+    b.i32(0);
+    b.i32(0);
+    b.i32(0);
+    b.i32(0);
+  }
+  for (int i = 0; i < 4; ++i) {
+    b.i32(1);
+    b.i32(0);
+    b.i32(0);
+    b.i32(0);
+  }
   for (int i = 0; i < 10; ++i) b.i32(0);
   b.i32(o.printValue != -1 ? o.printValue : (v >= 600 ? 6001 : 1));
   if (v >= 223) {
     for (int i = 0; i < 5; ++i) b.i32(0);
     for (int i = 0; i < 5; ++i) b.f64(0);
   }
-  if (v >= 225) for (int i = 0; i < 4; ++i) b.f64(0);
-  if (v >= 230) { b.i32(0); b.i32(o.solidColor); }
+  if (v >= 225)
+    for (int i = 0; i < 4; ++i) b.f64(0);
+  if (v >= 230) {
+    b.i32(0);
+    b.i32(o.solidColor);
+  }
   if (v >= 420) {
-    for (int i = 0; i <= 256; ++i) { b.i32(i); b.i32(1); }
+    for (int i = 0; i <= 256; ++i) {
+      b.i32(i);
+      b.i32(1);
+    }
     for (int i = 0; i <= 256; ++i) {
       b.str("Color_" + std::to_string(i), o.utf16);
-      b.i32(i); b.i32(1); b.f64(0.5);
+      b.i32(i);
+      b.i32(1);
+      b.f64(0.5);
     }
-    for (int i = 0; i <= 32; ++i) { b.i32(1); b.i32(0); b.i32(0); b.i32(0); }
+    for (int i = 0; i <= 32; ++i) {
+      b.i32(1);
+      b.i32(0);
+      b.i32(0);
+      b.i32(0);
+    }
     for (int i = 0; i <= 32; ++i) {
       b.str("LType_" + std::to_string(i), o.utf16);
       b.i32(2);
       for (int k = 1; k <= 10; ++k) b.f64(k <= 2 ? 1.0 : 0.0);
     }
   }
-  for (int i = 0; i < 10; ++i) { b.f64(3.0); b.f64(i == 0 ? o.styleHeight0 : 3.0); b.f64(0); b.i32(1); }
-  b.f64(3.0); b.f64(3.0); b.f64(0);
-  b.i32(1); b.i32(1);
-  b.f64(0); b.f64(0);
+  for (int i = 0; i < 10; ++i) {
+    b.f64(3.0);
+    b.f64(i == 0 ? o.styleHeight0 : 3.0);
+    b.f64(0);
+    b.i32(1);
+  }
+  b.f64(3.0);
+  b.f64(3.0);
+  b.f64(0);
+  b.i32(1);
+  b.i32(1);
+  b.f64(0);
+  b.f64(0);
   b.i32(0);
   for (int i = 0; i < 5; ++i) b.f64(0);
   b.f64(o.lastValue);
@@ -232,27 +314,30 @@ class Stream {
     jww::LineFields(fields_, e);
   }
   void Line(const Attr& a, double x1, double y1, double x2, double y2) {
-    Tag("CDataSen"); LineBody(a, x1, y1, x2, y2); ++counter_;
+    Tag("CDataSen");
+    LineBody(a, x1, y1, x2, y2);
+    ++counter_;
   }
-  void Enko(const Attr& a, double cx, double cy, double r, double s, double w, double tilt, double f,
-            uint32_t full) {
+  void Enko(const Attr& a, double cx, double cy, double r, double s, double w, double tilt, double f, uint32_t full) {
     Tag("CDataEnko");
     jww::TEntJwwEnko e{Record(a), cx, cy, r, s, w, tilt, f, full};
     jww::EnkoFields(fields_, e);
     ++counter_;
   }
-  void TenBody(const Attr& a, double x, double y, uint32_t kariten = 0, uint32_t code = 0,
-               double rot = 0, double scale = 1) {
+  void TenBody(const Attr& a, double x, double y, uint32_t kariten = 0, uint32_t code = 0, double rot = 0,
+               double scale = 1) {
     jww::TEntJwwTen e{Record(a), x, y, kariten, code, rot, scale};
     jww::TenFields(fields_, e);
     if (jww::TenHasCodeTail(e, ver_)) jww::TenCodeFields(fields_, e);
   }
   void Ten(const Attr& a, double x, double y, uint32_t kariten = 0, uint32_t code = 0, double rot = 0,
            double scale = 1) {
-    Tag("CDataTen"); TenBody(a, x, y, kariten, code, rot, scale); ++counter_;
+    Tag("CDataTen");
+    TenBody(a, x, y, kariten, code, rot, scale);
+    ++counter_;
   }
-  void MojiBody(const Attr& a, double x1, double y1, double x2, double y2, const std::string& text,
-                double sx = 3, double sy = 3, double gap = 0, double deg = 0, uint32_t kind = 1,
+  void MojiBody(const Attr& a, double x1, double y1, double x2, double y2, const std::string& text, double sx = 3,
+                double sy = 3, double gap = 0, double deg = 0, uint32_t kind = 1,
                 const std::string& font = "MS Gothic") {
     jww::TEntJwwMoji e;
     e.att = Record(a);
@@ -262,14 +347,16 @@ class Stream {
     b_.str(font, utf16_);
     b_.str(text, utf16_);
   }
-  void Moji(const Attr& a, double x1, double y1, double x2, double y2, const std::string& text,
-            double sx = 3, double sy = 3, double gap = 0, double deg = 0, uint32_t kind = 1) {
-    Tag("CDataMoji"); MojiBody(a, x1, y1, x2, y2, text, sx, sy, gap, deg, kind); ++counter_;
+  void Moji(const Attr& a, double x1, double y1, double x2, double y2, const std::string& text, double sx = 3,
+            double sy = 3, double gap = 0, double deg = 0, uint32_t kind = 1) {
+    Tag("CDataMoji");
+    MojiBody(a, x1, y1, x2, y2, text, sx, sy, gap, deg, kind);
+    ++counter_;
   }
   // A dimension along (x1, y1)-(x2, y2) with its value text; sxf adds the
   // auxiliary parts (written from version 420 on whatever sxf holds).
-  void Sunpo(const Attr& a, double x1, double y1, double x2, double y2, const std::string& text,
-             uint16_t sxf = 0, const Attr& textAttr = Attr{}) {
+  void Sunpo(const Attr& a, double x1, double y1, double x2, double y2, const std::string& text, uint16_t sxf = 0,
+             const Attr& textAttr = Attr{}) {
     Tag("CDataSunpou");
     AttrBytes(a);
     LineBody(a, x1, y1, x2, y2);
@@ -280,15 +367,17 @@ class Stream {
       LineBody(a, x2, y2 - 5, x2, y2);
       Attr p = a;
       p.style = 1;
-      TenBody(p, x1, y1); TenBody(p, x2, y2);
+      TenBody(p, x1, y1);
+      TenBody(p, x2, y2);
       Attr q = a;
       q.style = 100;
-      TenBody(q, x1, y1, 0, 7, 0.5, 2.0); TenBody(q, x2, y2, 0, 7, 0.5, 2.0);
+      TenBody(q, x1, y1, 0, 7, 0.5, 2.0);
+      TenBody(q, x2, y2, 0, 7, 0.5, 2.0);
     }
     ++counter_;
   }
-  void Solid(const Attr& a, double x1, double y1, double x2, double y2, double x3, double y3, double x4,
-             double y4, uint32_t color = 0) {
+  void Solid(const Attr& a, double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
+             uint32_t color = 0) {
     Tag("CDataSolid");
     jww::TEntJwwSolid e{Record(a), x1, y1, x2, y2, x3, y3, x4, y4, color};
     jww::SolidFields(fields_, e);

@@ -25,8 +25,8 @@ inline void Elements(Stream& s) {
   // Inside the paper.
   s.Line(a, -200, -140, 200, -140);
   s.Line(a, -200, 140, 200, 140);
-  s.Enko(a, 0, 0, 50, 0, 2 * kPi, 0, 1, 1);               // circle
-  s.Enko(red, 0, 0, 80, 0.25, kPi, 0.3, 0.5, 0);          // ellipse arc
+  s.Enko(a, 0, 0, 50, 0, 2 * kPi, 0, 1, 1);       // circle
+  s.Enko(red, 0, 0, 80, 0.25, kPi, 0.3, 0.5, 0);  // ellipse arc
   s.Ten(a, 10, 10);
   s.Ten(mark, -10, 10, 0, 3, 0.5, 2);
   s.Moji(a, -190, 120, -130, 120, "Orvantis " FIXTURE_ZUMEN, 5, 5, 0.5);
@@ -37,14 +37,14 @@ inline void Elements(Stream& s) {
   s.Solid(a, 100, -100, 150, -100, 150, -60, 100, -60);
   Attr fan = a;
   fan.style = 101;
-  s.Solid(fan, -100, 50, 30, 1, 0, 0, kPi / 2, 0);        // sector
+  s.Solid(fan, -100, 50, 30, 1, 0, 0, kPi / 2, 0);  // sector
   // Across the frame: kept whole.
   s.Line(red, 150, 0, 400, 0);
   s.Enko(a, 210, -148.5, 30, 0, 2 * kPi, 0, 1, 1);
-  s.Moji(a, 0, -150, 40, -150, "edge", 3, 5);             // base line below, box reaches in
+  s.Moji(a, 0, -150, 40, -150, "edge", 3, 5);  // base line below, box reaches in
   // Outside: deleted.
   s.Line(a, 300, 200, 500, 250);
-  s.Enko(a, 0, 0, 300, 0, 2 * kPi, 0, 1, 1);              // encloses the whole frame
+  s.Enko(a, 0, 0, 300, 0, 2 * kPi, 0, 1, 1);  // encloses the whole frame
   s.Ten(a, -400, 0);
   s.Moji(a, -500, -300, -450, -300, "far away");
   Attr ring = a;
@@ -53,7 +53,6 @@ inline void Elements(Stream& s) {
 }
 
 }  // namespace sample
-
 
 // images: with version 700, two embedded images, one named by a kept text
 // and one by a deleted text.
@@ -72,10 +71,10 @@ inline Bytes SampleDrawing(int ver, bool utf16 = false, bool images = false) {
   sample::Elements(s);
   // Insertions of "door" (number 1), which itself inserts "handle" (2).
   Attr a;
-  s.Block(a, -120, -30, 1, 1, kPi / 6, 1);    // rotated
-  s.Block(a, 80, 60, -1, 1, 0, 1);           // mirrored
-  s.Block(a, 0, -60, 2, 0.5, 0, 1);          // scaled unevenly
-  s.Block(a, 380, 0, 1, 1, 0, 1);            // off the paper: its copies are deleted
+  s.Block(a, -120, -30, 1, 1, kPi / 6, 1);  // rotated
+  s.Block(a, 80, 60, -1, 1, 0, 1);          // mirrored
+  s.Block(a, 0, -60, 2, 0.5, 0, 1);         // scaled unevenly
+  s.Block(a, 380, 0, 1, 1, 0, 1);           // off the paper: its copies are deleted
   if (pictures) {
     s.Moji(a, -50, 0, -40, 0, "^@BM%temp%kept.png,20,10");
     s.Moji(a, 900, 0, 910, 0, "^@BM%temp%gone.png,20,10");
@@ -89,9 +88,9 @@ inline Bytes SampleDrawing(int ver, bool utf16 = false, bool images = false) {
   s.Def(a, 2, "handle", 2, 2);
   s.Line(a, 0, 0, 5, 0);
   s.Ten(a, 5, 0);
-  if (ver >= 700) Images(b, pictures ? std::vector<Image>{{"kept.png.gz", "KEPT"}, {"gone.png.gz", "GONE"}}
-                                     : std::vector<Image>{},
-                         utf16);
+  if (ver >= 700)
+    Images(b, pictures ? std::vector<Image>{{"kept.png.gz", "KEPT"}, {"gone.png.gz", "GONE"}} : std::vector<Image>{},
+           utf16);
   return b;
 }
 

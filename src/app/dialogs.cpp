@@ -54,9 +54,8 @@ std::wstring RunFolderDialog(HWND owner, const std::wstring& startFolder) {
   dialog->SetOptions(options | FOS_PICKFOLDERS | FOS_FORCEFILESYSTEM | FOS_PATHMUSTEXIST);
   dialog->SetTitle(L"変換後のファイルを保存するフォルダを指定して下さい");
   IShellItem* start = nullptr;
-  if (!startFolder.empty() &&
-      SUCCEEDED(SHCreateItemFromParsingName(startFolder.c_str(), nullptr, IID_IShellItem,
-                                            reinterpret_cast<void**>(&start)))) {
+  if (!startFolder.empty() && SUCCEEDED(SHCreateItemFromParsingName(startFolder.c_str(), nullptr, IID_IShellItem,
+                                                                    reinterpret_cast<void**>(&start)))) {
     dialog->SetFolder(start);
     start->Release();
   }

@@ -97,8 +97,8 @@ void TForm1::FormCreate() {
   if (!ApplyStyle(gstyle_)) gstyle_ = L"Windows";
 
   DWORD style = WS_OVERLAPPED | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | WS_THICKFRAME;
-  hwnd_ = CreateWindowExW(WS_EX_ACCEPTFILES, kWindowClass, kCaption, style, CW_USEDEFAULT, CW_USEDEFAULT,
-                          kClientWidth, kClientHeight, nullptr, nullptr, GetModuleHandleW(nullptr), this);
+  hwnd_ = CreateWindowExW(WS_EX_ACCEPTFILES, kWindowClass, kCaption, style, CW_USEDEFAULT, CW_USEDEFAULT, kClientWidth,
+                          kClientHeight, nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (!hwnd_) return;
   dpi_ = GetDpiForWindow(hwnd_);
   RECT r = {0, 0, Scale(kClientWidth), Scale(kClientHeight)};
@@ -106,8 +106,10 @@ void TForm1::FormCreate() {
   SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
   fonts_.Make(static_cast<int>(dpi_));
   CreateControls();
-  for (const auto& name : styles) SendMessageW(Control(kComboBoxSc1), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
-  SendMessageW(Control(kComboBoxSc1), CB_SELECTSTRING, static_cast<WPARAM>(-1), reinterpret_cast<LPARAM>(gstyle_.c_str()));
+  for (const auto& name : styles)
+    SendMessageW(Control(kComboBoxSc1), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name.c_str()));
+  SendMessageW(Control(kComboBoxSc1), CB_SELECTSTRING, static_cast<WPARAM>(-1),
+               reinterpret_cast<LPARAM>(gstyle_.c_str()));
   ApplySettings(s);
   SetWindowPos(hwnd_, nullptr, s.Fm1x, s.Fm1y, s.Fm1w, s.Fm1h, SWP_NOZORDER | SWP_NOACTIVATE);
 }
@@ -202,7 +204,8 @@ void TForm1::ComboBoxSc1Select() {
 
 void TForm1::ApplySettings(const shell::DatSettings& s) {
   for (int i = 0; i < 5; ++i)
-    SendMessageW(Control(kRadioButtonFl1 + i), BM_SETCHECK, s.Fl[static_cast<size_t>(i)] ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendMessageW(Control(kRadioButtonFl1 + i), BM_SETCHECK, s.Fl[static_cast<size_t>(i)] ? BST_CHECKED : BST_UNCHECKED,
+                 0);
   RadioButtonFl1Click();
   SetText(kEditFl1, W(s.EditFl1));
   SetText(kLabel1, W(s.Label1));
@@ -402,8 +405,7 @@ void TForm1::Layout() {
       {kLabel3, 12, 149, W - 24, 20},
       {kPageControl1, 8, tabsTop, W - 16, tabsH},
   };
-  for (const Place& p : places)
-    MoveWindow(Control(p.id), Scale(p.x), Scale(p.y), Scale(p.w), Scale(p.h), TRUE);
+  for (const Place& p : places) MoveWindow(Control(p.id), Scale(p.x), Scale(p.y), Scale(p.w), Scale(p.h), TRUE);
   // The pages' controls inside the tab control's display area.
   HWND tabs = Control(kPageControl1);
   RECT page;
@@ -465,12 +467,8 @@ LRESULT TForm1::Handle(UINT msg, WPARAM wp, LPARAM lp) {
         return TRUE;
       }
       break;
-    case WM_DROPFILES:
-      WMDropFiles(reinterpret_cast<HDROP>(wp));
-      return 0;
-    case WM_SIZE:
-      Layout();
-      return 0;
+    case WM_DROPFILES: WMDropFiles(reinterpret_cast<HDROP>(wp)); return 0;
+    case WM_SIZE: Layout(); return 0;
     case WM_GETMINMAXINFO: {
       auto* mm = reinterpret_cast<MINMAXINFO*>(lp);
       mm->ptMinTrackSize = {Scale(320), Scale(360)};
@@ -498,8 +496,7 @@ LRESULT TForm1::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       hwnd_ = nullptr;
       PostQuitMessage(0);
       return 0;
-    default:
-      break;
+    default: break;
   }
   return DefWindowProcW(hwnd_, msg, wp, lp);
 }

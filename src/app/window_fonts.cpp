@@ -13,7 +13,8 @@ bool HasFace(const std::wstring& face) {
   bool found = false;
   HDC dc = GetDC(nullptr);
   EnumFontFamiliesExW(
-      dc, &lf, [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM p) -> int {
+      dc, &lf,
+      [](const LOGFONTW*, const TEXTMETRICW*, DWORD, LPARAM p) -> int {
         *reinterpret_cast<bool*>(p) = true;
         return 0;
       },
@@ -48,7 +49,8 @@ std::wstring AnyJapaneseFace() {
   std::vector<std::wstring> faces;
   HDC dc = GetDC(nullptr);
   EnumFontFamiliesExW(
-      dc, &lf, [](const LOGFONTW* f, const TEXTMETRICW*, DWORD, LPARAM p) -> int {
+      dc, &lf,
+      [](const LOGFONTW* f, const TEXTMETRICW*, DWORD, LPARAM p) -> int {
         if (f->lfFaceName[0] != L'@') reinterpret_cast<std::vector<std::wstring>*>(p)->push_back(f->lfFaceName);
         return 1;  // the '@' faces are the vertical variants
       },
@@ -77,8 +79,8 @@ std::wstring JapaneseFace() {
     for (const wchar_t* f : {L"ＭＳ ゴシック", L"MS Gothic", L"Yu Gothic UI", L"Meiryo UI", L"MS UI Gothic"})
       if (HasFace(f)) return std::wstring(f);
     // Elsewhere (Wine on Linux or macOS) the usual free Japanese faces.
-    for (const wchar_t* f : {L"IPAGothic", L"IPAPGothic", L"Noto Sans CJK JP", L"Noto Sans Mono CJK JP",
-                             L"TakaoGothic", L"VL Gothic", L"Hiragino Sans"})
+    for (const wchar_t* f : {L"IPAGothic", L"IPAPGothic", L"Noto Sans CJK JP", L"Noto Sans Mono CJK JP", L"TakaoGothic",
+                             L"VL Gothic", L"Hiragino Sans"})
       if (HasFace(f) && CoversLatinAndJapanese(f)) return std::wstring(f);
     std::wstring any = AnyJapaneseFace();
     if (!any.empty()) return any;

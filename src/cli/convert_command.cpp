@@ -21,7 +21,8 @@ namespace cli {
 namespace {
 
 const char* const kConvertHelp =
-    "usage: orvantis-cli convert [DESTINATION] [-j N] [--progress] [--why] [--preview DIR] [--dry-run] [--json] FILE...\n"
+    "usage: orvantis-cli convert [DESTINATION] [-j N] [--progress] [--why] [--preview DIR] [--dry-run] [--json] "
+    "FILE...\n"
     "\n"
     "Writes each drawing trimmed to its paper frame as a new file, never replacing\n"
     "one: a taken name gets a branch number (plan~1.jww, plan~2.jww, ...).\n"
@@ -111,9 +112,9 @@ ConvertOptions ParseConvert(const std::vector<std::string>& args) {
     else if (a == "--preview") {
       if (i + 1 >= args.size()) o.error = "--preview needs a folder";
       else o.reports.previewDir = args[++i];
-    }
-    else if (a == "--help" || a == "-h") o.help = true;
-    else if (a == "--") o.files.insert(o.files.end(), args.begin() + static_cast<long>(i) + 1, args.end()), i = args.size();
+    } else if (a == "--help" || a == "-h") o.help = true;
+    else if (a == "--")
+      o.files.insert(o.files.end(), args.begin() + static_cast<long>(i) + 1, args.end()), i = args.size();
     else if (a.starts_with("--")) o.error = "unknown option " + a;
     else o.files.push_back(a);
   }
@@ -151,8 +152,8 @@ int RunConvert(const std::vector<std::string>& args) {
   if (asks) return UsageError("the saved destination asks for a folder at every run; name one with --dest DIR");
 
   auto progress = ErrIsTerminal() ? TerminalHost::Progress::kLine
-                  : o.progress ? TerminalHost::Progress::kLines
-                               : TerminalHost::Progress::kOff;
+                  : o.progress    ? TerminalHost::Progress::kLines
+                                  : TerminalHost::Progress::kOff;
   if (!o.reports.previewDir.empty()) {
     if (!shell::IsDirectory(o.reports.previewDir)) return UsageError("the --preview folder does not exist");
     o.reports.previewDir = shell::AddPathDelim(o.reports.previewDir);

@@ -35,14 +35,14 @@ void PrintText(const std::string& path, const jww::TJwwData& d, bool readOk) {
   o << "  paper: code " << h.nZumen << " (" << trim::PaperName(h.nZumen) << "), " << Num(p.w) << " x " << Num(p.h)
     << " mm\n";
   o << "  strings: " << (d.MojiEncode ? "UTF-16" : "code page 932") << "\n";
-  o << "  elements: " << d.EntLineN << " lines, " << d.EntEnkoN << " arcs, " << d.EntTenN
-            << " points, " << d.EntMojiN << " texts, " << d.EntSunpoN << " dimensions, " << d.EntSolidN
-            << " solids, " << d.EntBlockN << " block insertions\n";
-  o << "  block definitions: " << d.EntBlockDefN << " (" << d.EntBlockNum << " in use), block tree "
-            << d.EntBlockTreeN << " placements\n";
+  o << "  elements: " << d.EntLineN << " lines, " << d.EntEnkoN << " arcs, " << d.EntTenN << " points, " << d.EntMojiN
+    << " texts, " << d.EntSunpoN << " dimensions, " << d.EntSolidN << " solids, " << d.EntBlockN
+    << " block insertions\n";
+  o << "  block definitions: " << d.EntBlockDefN << " (" << d.EntBlockNum << " in use), block tree " << d.EntBlockTreeN
+    << " placements\n";
   for (const auto& b : d.EntBlockDef)
-    o << "    #" << b.nNumber << " \"" << Visible(ToUtf8(b.strName)) << "\": " << b.N << " members, "
-              << b.mBlockN << " nested insertions" << (b.ref_flag ? "" : ", unused") << "\n";
+    o << "    #" << b.nNumber << " \"" << Visible(ToUtf8(b.strName)) << "\": " << b.N << " members, " << b.mBlockN
+      << " nested insertions" << (b.ref_flag ? "" : ", unused") << "\n";
   o << "  embedded images: " << std::max(d.BindImageN, 0) << "\n";
   for (const auto& im : d.BindImage) o << "    " << Visible(ToUtf8(im.Fname)) << " (" << im.Fsize << " bytes)\n";
   Out(o.str());
@@ -52,10 +52,9 @@ void PrintJson(const std::string& path, const jww::TJwwData& d, bool readOk) {
   const auto& h = d.Enthd;
   trim::PaperMm p = trim::PaperSize(h.nZumen);
   std::ostringstream o;
-  o << "{\"file\":" << JsonString(path) << ",\"ok\":" << (readOk ? "true" : "false")
-    << ",\"version\":" << h.jwVer << ",\"memo\":" << JsonString(ToUtf8(h.strMemo)) << ",\"zumen\":" << h.nZumen
-    << ",\"paper\":" << JsonString(trim::PaperName(h.nZumen)) << ",\"paper_mm\":[" << Num(p.w) << ","
-    << Num(p.h) << "]"
+  o << "{\"file\":" << JsonString(path) << ",\"ok\":" << (readOk ? "true" : "false") << ",\"version\":" << h.jwVer
+    << ",\"memo\":" << JsonString(ToUtf8(h.strMemo)) << ",\"zumen\":" << h.nZumen
+    << ",\"paper\":" << JsonString(trim::PaperName(h.nZumen)) << ",\"paper_mm\":[" << Num(p.w) << "," << Num(p.h) << "]"
     << ",\"counts\":{\"line\":" << d.EntLineN << ",\"arc\":" << d.EntEnkoN << ",\"point\":" << d.EntTenN
     << ",\"text\":" << d.EntMojiN << ",\"dimension\":" << d.EntSunpoN << ",\"solid\":" << d.EntSolidN
     << ",\"block\":" << d.EntBlockN << "},\"block_defs\":[";
@@ -69,8 +68,8 @@ void PrintJson(const std::string& path, const jww::TJwwData& d, bool readOk) {
   for (size_t i = 0; i < d.BindImage.size(); ++i)
     o << (i ? "," : "") << "{\"name\":" << JsonString(ToUtf8(d.BindImage[i].Fname))
       << ",\"size\":" << d.BindImage[i].Fsize << "}";
-  o << "],\"utf16\":" << (d.MojiEncode ? "true" : "false") << ",\"error\":"
-    << (readOk ? "null" : JsonString("read stopped early: the file is truncated or damaged")) << "}";
+  o << "],\"utf16\":" << (d.MojiEncode ? "true" : "false")
+    << ",\"error\":" << (readOk ? "null" : JsonString("read stopped early: the file is truncated or damaged")) << "}";
   Out(o.str() + "\n");
 }
 

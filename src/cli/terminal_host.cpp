@@ -82,9 +82,9 @@ std::unique_ptr<trim::TrimObserver> TerminalHost::WorkerObserver(const std::stri
   // The picture is drawn under a temporary name: its own name follows the
   // output's, which is settled only after the trim.
   if (!reports_.previewDir.empty())
-    return std::make_unique<preview::SvgPreview>(shell::TempOutputName(reports_.previewDir + "preview.svg"),
-                                                 platform::UserReadsJapanese() ? preview::SvgPreview::Legend::kJapanese
-                                                                               : preview::SvgPreview::Legend::kEnglish);
+    return std::make_unique<preview::SvgPreview>(
+        shell::TempOutputName(reports_.previewDir + "preview.svg"),
+        platform::UserReadsJapanese() ? preview::SvgPreview::Legend::kJapanese : preview::SvgPreview::Legend::kEnglish);
   if (reports_.dryRun || reports_.json) return std::make_unique<preview::SummaryObserver>();
   return nullptr;
 }
@@ -133,8 +133,8 @@ void TerminalHost::JobFinished(const std::string& src, const std::string& dst, c
   }
   if (reports_.json) {
     std::string j = "{\"file\":" + JsonString(src) + ",\"output\":" + (dst.empty() ? "null" : JsonString(dst)) +
-                    ",\"result\":\"" +
-                    (done ? "converted" : "failed") + "\",\"dry_run\":" + (reports_.dryRun ? "true" : "false");
+                    ",\"result\":\"" + (done ? "converted" : "failed") +
+                    "\",\"dry_run\":" + (reports_.dryRun ? "true" : "false");
     if (s)
       j += ",\"read\":" + s->read.Json() + ",\"exploded\":" + s->exploded.Json() + ",\"kept\":" + s->kept.Json() +
            ",\"deleted\":" + s->deleted.Json() + ",\"images\":{\"kept\":" + std::to_string(s->imagesKept) +
@@ -145,10 +145,9 @@ void TerminalHost::JobFinished(const std::string& src, const std::string& dst, c
     Out(j);
   } else if (s && reports_.dryRun) {
     ClearStatusLine();
-    Out("    read: " + s->read.Text() + "\n    placed by the block explosion: " + s->exploded.Text() +
-        "\n    kept: " + s->kept.Text() + "\n    deleted: " + s->deleted.Text() +
-        "\n    images kept: " + std::to_string(s->imagesKept) + ", dropped: " + std::to_string(s->imagesDropped) +
-        "\n");
+    Out("    read: " + s->read.Text() + "\n    placed by the block explosion: " + s->exploded.Text() + "\n    kept: " +
+        s->kept.Text() + "\n    deleted: " + s->deleted.Text() + "\n    images kept: " + std::to_string(s->imagesKept) +
+        ", dropped: " + std::to_string(s->imagesDropped) + "\n");
     DrawStatusLine();
   }
   why_.clear();

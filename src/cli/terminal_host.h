@@ -19,11 +19,11 @@ class TerminalHost : public shell::BatchHost {
 
   // What each file reports beyond the log.
   struct Reports {
-    bool why = false;         // the reason after a failed or salvaged file
-    std::string previewDir;   // a picture of each trim goes here (with a delimiter)
-    bool dryRun = false;      // convert without writing, and show the counts
+    bool why = false;            // the reason after a failed or salvaged file
+    std::string previewDir;      // a picture of each trim goes here (with a delimiter)
+    bool dryRun = false;         // convert without writing, and show the counts
     bool noDestination = false;  // a dry run given no destination settles none
-    bool json = false;        // one JSON object per file instead of the log
+    bool json = false;           // one JSON object per file instead of the log
   };
 
   TerminalHost(const shell::DatSettings& settings, Progress progress, const Reports& reports)
@@ -69,7 +69,7 @@ class TerminalHost : public shell::BatchHost {
   Reports reports_;
   std::unique_ptr<trim::TrimObserver> observer_;  // of the file in progress
   std::string why_;                               // of the file in progress
-  std::string status_;  // what the status line shows now, UTF-8
+  std::string status_;                            // what the status line shows now, UTF-8
   bool previewFailed_ = false;
 };
 

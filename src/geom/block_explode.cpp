@@ -60,8 +60,8 @@ void MapTen(TEntJwwTen& e, const Transform& t) {
 }
 
 void MapEnko(TEntJwwEnko& e, const Transform& t) {
-  geom::EnkoArc a = geom::TransformEnko(e.bZenEnFlg, e.start_x, e.start_y, e.dHankei, e.dHenpeiRitsu,
-                                        e.radKaishiKaku, e.radEnkoKaku, e.radKatamukiKaku, t);
+  geom::EnkoArc a = geom::TransformEnko(e.bZenEnFlg, e.start_x, e.start_y, e.dHankei, e.dHenpeiRitsu, e.radKaishiKaku,
+                                        e.radEnkoKaku, e.radKatamukiKaku, t);
   e.start_x = a.cx;
   e.start_y = a.cy;
   e.dHankei = a.r;
@@ -106,8 +106,14 @@ void MapSolid(TEntJwwSolid& e, const Transform& t) {
   if (style <= 100) {
     DPoint p1 = t.Map(e.start_x, e.start_y), p2 = t.Map(e.end_x, e.end_y);
     DPoint p3 = t.Map(e.DPoint2_x, e.DPoint2_y), p4 = t.Map(e.DPoint3_x, e.DPoint3_y);
-    e.start_x = p1.x; e.start_y = p1.y; e.end_x = p2.x; e.end_y = p2.y;
-    e.DPoint2_x = p3.x; e.DPoint2_y = p3.y; e.DPoint3_x = p4.x; e.DPoint3_y = p4.y;
+    e.start_x = p1.x;
+    e.start_y = p1.y;
+    e.end_x = p2.x;
+    e.end_y = p2.y;
+    e.DPoint2_x = p3.x;
+    e.DPoint2_y = p3.y;
+    e.DPoint3_x = p4.x;
+    e.DPoint3_y = p4.y;
     return;
   }
   const double mode = std::trunc(e.DPoint3_y);
@@ -158,8 +164,8 @@ void MapCopy(TEntJwwSolid& c, const Transform& t, const TJwwData&) { MapSolid(c,
 void MapCopy(TEntJwwSunpo& c, const Transform& t, const TJwwData& d) { MapSunpo(c, t, SunpoScale(d, c)); }
 
 void ApplyLayers(TEntJwwSunpo& c, bool lf, int32_t l1, int32_t l2) {
-  for (TEntJwwAttr* a : {&c.att, &c.Sen.att, &c.Moji.att, &c.Ho1.att, &c.Ho2.att, &c.Te1.att, &c.Te2.att,
-                         &c.Kt1.att, &c.Kt2.att})
+  for (TEntJwwAttr* a :
+       {&c.att, &c.Sen.att, &c.Moji.att, &c.Ho1.att, &c.Ho2.att, &c.Te1.att, &c.Te2.att, &c.Kt1.att, &c.Kt2.att})
     ApplyLayers(*a, lf, l1, l2);
 }
 template <class E>
@@ -217,8 +223,8 @@ bool BlockExplodeEnko(TJwwData& d, double bx, double by, double b1, double b2, d
   return PlaceCopy(d, d.EntEnko, d.EntEnkoN, kEntEnko, e, {bx, by, b1, b2, b3, b4}, lf, l1, l2);
 }
 
-bool BlockExplodeTen(TJwwData& d, double bx, double by, double b1, double b2, double b3, double b4,
-                     const TEntJwwTen& e, bool lf, int32_t l1, int32_t l2) {
+bool BlockExplodeTen(TJwwData& d, double bx, double by, double b1, double b2, double b3, double b4, const TEntJwwTen& e,
+                     bool lf, int32_t l1, int32_t l2) {
   return PlaceCopy(d, d.EntTen, d.EntTenN, kEntTen, e, {bx, by, b1, b2, b3, b4}, lf, l1, l2);
 }
 
@@ -301,8 +307,7 @@ bool ForEachMember(const TJwwData& d, const Placement& n, Place place) {
       case kEntSolid:
         if (InRange(def.mSolid, def.mSolidN, k)) ok = place(def.mSolid[k]);
         break;
-      default:
-        break;  // nested insertions have nodes of their own
+      default: break;  // nested insertions have nodes of their own
     }
     if (!ok) return false;
   }
@@ -483,8 +488,13 @@ std::string ReserveForExplosion(TJwwData& d, const std::array<int64_t, 7>& add) 
 
 // Memory the copies will take, their file-order rows included.
 int64_t PlacedBytes(const std::array<int64_t, 7>& add) {
-  const int64_t size[7] = {0, sizeof(TEntJwwLine), sizeof(TEntJwwEnko), sizeof(TEntJwwTen), sizeof(TEntJwwMoji),
-                           sizeof(TEntJwwSunpo), sizeof(TEntJwwSolid)};
+  const int64_t size[7] = {0,
+                           sizeof(TEntJwwLine),
+                           sizeof(TEntJwwEnko),
+                           sizeof(TEntJwwTen),
+                           sizeof(TEntJwwMoji),
+                           sizeof(TEntJwwSunpo),
+                           sizeof(TEntJwwSolid)};
   int64_t bytes = 0;
   for (int t = kEntLine; t <= kEntSolid; ++t) bytes += add[t] * (size[t] + int64_t{sizeof(TEntJwwNo)});
   return bytes;
@@ -506,8 +516,8 @@ bool BlockExplodeInto(TJwwData& d, ElementSink& sink, std::string* why) {
   if (!refused.empty()) return Refuse(why, std::move(refused));
   Copies copies;
   walk.ForEach([&](const TreePlacement& p) {
-    const Placement n{p.defno, p.ownLayers, p.nGLayer, p.nLayer, p.map.x, p.map.y, p.map.r1, p.map.r2, p.map.r3,
-                      p.map.r4};
+    const Placement n{p.defno, p.ownLayers, p.nGLayer, p.nLayer, p.map.x,
+                      p.map.y, p.map.r1,    p.map.r2,  p.map.r3, p.map.r4};
     PassNode(d, n, copies, sink);
   });
   RemoveBlockStructure(d);

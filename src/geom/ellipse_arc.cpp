@@ -19,19 +19,16 @@ DPoint Turn(double vx, double vy, double th) {
 
 }  // namespace
 
-void ArcEndPoints(double cx, double cy, double r, double f, double s, double w,
-                  double tau, DPoint& start, DPoint& end, DPoint& apex) {
+void ArcEndPoints(double cx, double cy, double r, double f, double s, double w, double tau, DPoint& start, DPoint& end,
+                  DPoint& apex) {
   const DPoint p1{r * std::cos(s), r * f * std::sin(s)};
   const DPoint p2{r * std::cos(s + w), r * f * std::sin(s + w)};
-  const DPoint t1{p1.x + r * std::cos(s + kPi / 2),
-                  p1.y + r * f * std::sin(s + kPi / 2)};
-  const DPoint t2{p2.x + r * std::cos(s + w - kPi / 2),
-                  p2.y + r * f * std::sin(s + w - kPi / 2)};
+  const DPoint t1{p1.x + r * std::cos(s + kPi / 2), p1.y + r * f * std::sin(s + kPi / 2)};
+  const DPoint t2{p2.x + r * std::cos(s + w - kPi / 2), p2.y + r * f * std::sin(s + w - kPi / 2)};
   DPoint a;
   if (LineIntersection(p1, t1, p2, t2, a) == 0) a = {0, 0};
   auto place = [&](const DPoint& q) {
-    return DPoint{RotateX(q.x, q.y, 0, 0, tau) + cx,
-                  RotateY(q.x, q.y, 0, 0, tau) + cy};
+    return DPoint{RotateX(q.x, q.y, 0, 0, tau) + cx, RotateY(q.x, q.y, 0, 0, tau) + cy};
   };
   start = place(p1);
   end = place(p2);
@@ -44,10 +41,15 @@ namespace {
 // axis search works with.
 class EnkoMapper {
  public:
-  EnkoMapper(double cx, double cy, double r, double f, double tau,
-             const Transform& t)
-      : cx_(cx), cy_(cy), r_(r), b_(r * f), cosTau_(std::cos(tau)),
-        sinTau_(std::sin(tau)), t_(t), centre_(t.Map(cx, cy)) {}
+  EnkoMapper(double cx, double cy, double r, double f, double tau, const Transform& t)
+      : cx_(cx),
+        cy_(cy),
+        r_(r),
+        b_(r * f),
+        cosTau_(std::cos(tau)),
+        sinTau_(std::sin(tau)),
+        t_(t),
+        centre_(t.Map(cx, cy)) {}
 
   const DPoint& Centre() const { return centre_; }
   // T(Z + Rot(tau) * v) - Z'.
@@ -59,9 +61,7 @@ class EnkoMapper {
     return {p.x - centre_.x, p.y - centre_.y};
   }
   // Mapped point of parameter a, relative to the new centre.
-  DPoint At(double a) const {
-    return FromCentre(r_ * std::cos(a), b_ * std::sin(a));
-  }
+  DPoint At(double a) const { return FromCentre(r_ * std::cos(a), b_ * std::sin(a)); }
   double Distance(double a) const {
     const DPoint d = At(a);
     return std::sqrt(d.x * d.x + d.y * d.y);
@@ -77,8 +77,7 @@ class EnkoMapper {
 // A map that scales both axes alike (mirrored or turned by 180 degrees at
 // most) keeps the ellipse's own axes.
 bool KeepsAxes(const Transform& t) {
-  return std::fabs(std::fabs(t.r1) - std::fabs(t.r4)) <= 1e-14 &&
-         std::fabs(t.r2) <= 1e-14 && std::fabs(t.r3) <= 1e-14;
+  return std::fabs(std::fabs(t.r1) - std::fabs(t.r4)) <= 1e-14 && std::fabs(t.r2) <= 1e-14 && std::fabs(t.r3) <= 1e-14;
 }
 
 // Parameter of the major axis: coarse-to-fine search for the largest mapped
@@ -116,8 +115,8 @@ double Positive(double a) { return a < 0 ? a + kTwoPi : a; }
 
 }  // namespace
 
-EnkoArc TransformEnko(uint32_t full, double cx, double cy, double r, double f,
-                      double s, double w, double tau, const Transform& t) {
+EnkoArc TransformEnko(uint32_t full, double cx, double cy, double r, double f, double s, double w, double tau,
+                      const Transform& t) {
   const EnkoMapper m(cx, cy, r, f, tau, t);
   EnkoArc out;
   out.cx = m.Centre().x;

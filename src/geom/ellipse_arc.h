@@ -17,11 +17,11 @@ struct EnkoArc {
 
 // End points of an ellipse arc and the meeting point of the tangents there
 // (the centre when the tangents are parallel).
-void ArcEndPoints(double cx, double cy, double r, double f, double s, double w,
-                  double tau, DPoint& start, DPoint& end, DPoint& apex);
+void ArcEndPoints(double cx, double cy, double r, double f, double s, double w, double tau, DPoint& start, DPoint& end,
+                  DPoint& apex);
 // The ellipse arc mapped through t and described again as an ellipse arc with
 // a counterclockwise sweep. Only full == 1 keeps start and sweep untouched.
-EnkoArc TransformEnko(uint32_t full, double cx, double cy, double r, double f,
-                      double s, double w, double tau, const Transform& t);
+EnkoArc TransformEnko(uint32_t full, double cx, double cy, double r, double f, double s, double w, double tau,
+                      const Transform& t);
 
 }  // namespace geom

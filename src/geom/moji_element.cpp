@@ -59,14 +59,12 @@ double AtLeastTenThousandth(double v) { return v < 0.0001 ? 0.0001 : v; }
 JString RebuildFields(ImageRef ref, const MojiPlace& out, const DPoint& s, const DPoint& e, const Transform& t) {
   const DPoint o = t.Map(0, 0);
   const DPoint wEnd = t.Map(ref.w, 0);
-  const double w = AtLeastTenThousandth(
-      RoundDigits(PointDistance(o.x, o.y, wEnd.x, wEnd.y), 4, 2));
+  const double w = AtLeastTenThousandth(RoundDigits(PointDistance(o.x, o.y, wEnd.x, wEnd.y), 4, 2));
   const double h = AtLeastTenThousandth(RoundDigits(w * ref.q, 4, 2));
   JString r = FormatGeneral(w);
   if (ref.form == 0) return r;
-  const double turn = (VectorAngle(out.e.x - out.s.x, out.e.y - out.s.y) -
-                       VectorAngle(e.x - s.x, e.y - s.y)) *
-                      180 / kPi;
+  const double turn =
+      (VectorAngle(out.e.x - out.s.x, out.e.y - out.s.y) - VectorAngle(e.x - s.x, e.y - s.y)) * 180 / kPi;
   const double delta = RoundDigits(turn, 2, 2);
   if (std::fabs(delta) > 1e-12) ref.form = 2;
   r += u"," + FormatGeneral(h);
@@ -74,8 +72,8 @@ JString RebuildFields(ImageRef ref, const MojiPlace& out, const DPoint& s, const
   double f6 = ref.f6 + delta;
   if (f6 < 0) f6 = f6 + 360;
   if (f6 > 360) f6 = f6 - 360;
-  return r + u"," + FormatGeneral(ref.f3) + u"," + FormatGeneral(ref.f4) + u"," +
-         FormatGeneral(ref.f5) + u"," + FormatGeneral(f6);
+  return r + u"," + FormatGeneral(ref.f3) + u"," + FormatGeneral(ref.f4) + u"," + FormatGeneral(ref.f5) + u"," +
+         FormatGeneral(f6);
 }
 
 // The width of head + fields, as MojiWidth gives it for the whole text. The
@@ -116,8 +114,7 @@ ImageRefParts* ImageRefCache::Of(const jww::TEntJwwMoji& e) {
 
 void TransformMojiElement(jww::TEntJwwMoji& m, const Transform& t, ImageRefParts* parts) {
   const MojiPlace in = MojiPlaceOf(m);
-  MojiPlace out =
-      TransformMoji(in.kind, in.s, in.e, in.along, in.across, in.spacing, t);
+  MojiPlace out = TransformMoji(in.kind, in.s, in.e, in.along, in.across, in.spacing, t);
   ImageRefParts parsed;
   if (!parts && IsImageMoji(m.str)) {
     parsed = ParseImageRefParts(m.str);

@@ -23,17 +23,14 @@ double RoundSize(double v) {
 }
 
 // Distance of T(s + len * (cos th, sin th)) from the mapped s.
-double MappedLength(const Transform& t, const DPoint& s, const DPoint& sm,
-                    double len, double th) {
+double MappedLength(const Transform& t, const DPoint& s, const DPoint& sm, double len, double th) {
   const DPoint p = t.Map(s.x + len * std::cos(th), s.y + len * std::sin(th));
   return PointDistance(p.x, p.y, sm.x, sm.y);
 }
 
 }  // namespace
 
-bool IsFullWidthLead(uint8_t c) {
-  return (c >= 0x80 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFD);
-}
+bool IsFullWidthLead(uint8_t c) { return (c >= 0x80 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFD); }
 
 double AddWidths(double w, const char* b, size_t n, double size, double spacing, bool more) {
   size_t i = 0;
@@ -51,8 +48,7 @@ double MojiWidth(const JString& s, double size, double spacing) {
   return AddWidths(0, b.data(), b.size(), size, spacing, false);
 }
 
-MojiPlace TransformMoji(uint32_t kind, const DPoint& s, const DPoint& e,
-                        double along, double across, double spacing,
+MojiPlace TransformMoji(uint32_t kind, const DPoint& s, const DPoint& e, double along, double across, double spacing,
                         const Transform& t) {
   MojiPlace out{t.Map(s), t.Map(e), along, across, spacing, kind};
   if (!t.IsIdentity()) {
@@ -71,9 +67,8 @@ MojiPlace TransformMoji(uint32_t kind, const DPoint& s, const DPoint& e,
   return out;
 }
 
-MojiPlace TransformSunpoMoji(uint32_t kind, const JString& text, const DPoint& s,
-                             const DPoint& e, double along, double across,
-                             double spacing, const Transform& t) {
+MojiPlace TransformSunpoMoji(uint32_t kind, const JString& text, const DPoint& s, const DPoint& e, double along,
+                             double across, double spacing, const Transform& t) {
   MojiPlace out = TransformMoji(kind, s, e, along, across, spacing, t);
   if (t.IsIdentity()) return out;
   const DPoint m{(out.s.x + out.e.x) / 2, (out.s.y + out.e.y) / 2};
@@ -86,18 +81,12 @@ MojiPlace TransformSunpoMoji(uint32_t kind, const JString& text, const DPoint& s
 
 bool IsVerticalMoji(const jww::TEntJwwMoji& m) { return (m.att.sFlg & 0x20) != 0; }
 
-bool IsImageMoji(const JString& str) {
-  return str.starts_with(u"^@BM") && str.find(u',') != JString::npos;
-}
+bool IsImageMoji(const JString& str) { return str.starts_with(u"^@BM") && str.find(u',') != JString::npos; }
 
 MojiPlace MojiPlaceOf(const jww::TEntJwwMoji& m) {
   const bool v = IsVerticalMoji(m);
-  return {{m.start_x, m.start_y},
-          {m.end_x, m.end_y},
-          v ? m.dSizeY : m.dSizeX,
-          v ? m.dSizeX : m.dSizeY,
-          m.dKankaku,
-          m.nMojiShu};
+  return {{m.start_x, m.start_y},  {m.end_x, m.end_y}, v ? m.dSizeY : m.dSizeX,
+          v ? m.dSizeX : m.dSizeY, m.dKankaku,         m.nMojiShu};
 }
 
 void StoreMojiPlace(jww::TEntJwwMoji& m, const MojiPlace& p) {

@@ -31,13 +31,11 @@ double AddWidths(double w, const char* b, size_t n, double size, double spacing,
 // are measured anew, a mirrored base line is reversed and the kind loses its
 // last three decimal digits. Sizes and spacing come back rounded to 4
 // decimals; the sizes are at least 0.0001.
-MojiPlace TransformMoji(uint32_t kind, const DPoint& s, const DPoint& e,
-                        double along, double across, double spacing,
+MojiPlace TransformMoji(uint32_t kind, const DPoint& s, const DPoint& e, double along, double across, double spacing,
                         const Transform& t);
 // TransformMoji, then (unless t is a pure translation) the base line is
 // centred on the mapped middle with the length of `text`.
-MojiPlace TransformSunpoMoji(uint32_t kind, const jww::JString& text,
-                             const DPoint& s, const DPoint& e, double along,
+MojiPlace TransformSunpoMoji(uint32_t kind, const jww::JString& text, const DPoint& s, const DPoint& e, double along,
                              double across, double spacing, const Transform& t);
 // Vertical texts (sFlg bit 0x20) have dSizeY along the base line.
 bool IsVerticalMoji(const jww::TEntJwwMoji& m);

@@ -48,8 +48,7 @@ std::string FixedDigits(int32_t d, double v) {
   std::string r(static_cast<size_t>(n) + 1, '\0');
   std::snprintf(r.data(), r.size(), "%.*f", static_cast<int>(d), v);
   r.pop_back();
-  if (!r.empty() && r[0] == '-' && r.find_first_of("123456789") == std::string::npos)
-    r.erase(0, 1);
+  if (!r.empty() && r[0] == '-' && r.find_first_of("123456789") == std::string::npos) r.erase(0, 1);
   return r;
 }
 
@@ -104,9 +103,8 @@ JString FormatGeneral(double v) {
   std::string digits;
   int exponent = 0;
   SignificantDigits(v, digits, exponent);
-  const std::string body = (exponent >= -5 && exponent < 15)
-                               ? FixedNotation(digits, exponent)
-                               : ExponentNotation(digits, exponent);
+  const std::string body =
+      (exponent >= -5 && exponent < 15) ? FixedNotation(digits, exponent) : ExponentNotation(digits, exponent);
   return Widen(v < 0 ? "-" + body : body);
 }
 

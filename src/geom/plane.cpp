@@ -12,8 +12,7 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 }  // namespace
 
 bool Transform::IsIdentity() const {
-  return std::fabs(r1 - 1) <= 1e-14 && std::fabs(r2) <= 1e-14 &&
-         std::fabs(r3) <= 1e-14 && std::fabs(r4 - 1) <= 1e-14;
+  return std::fabs(r1 - 1) <= 1e-14 && std::fabs(r2) <= 1e-14 && std::fabs(r3) <= 1e-14 && std::fabs(r4 - 1) <= 1e-14;
 }
 
 double VectorAngle(double dx, double dy) {
@@ -38,8 +37,7 @@ double PointDistance(double x1, double y1, double x2, double y2) {
 }
 
 double RoundDigits(double v, int32_t digits, int32_t mode) {
-  static constexpr double kFactor[10] = {1,   1e1, 1e2, 1e3, 1e4,
-                                         1e5, 1e6, 1e7, 1e8, 1e9};
+  static constexpr double kFactor[10] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9};
   const double factor = (digits >= 1 && digits <= 9) ? kFactor[digits] : 1;
   const double a = std::fabs(v) * factor;
   double n;
@@ -54,14 +52,12 @@ double RoundDigits(double v, int32_t digits, int32_t mode) {
   return v < 0 ? -r : r;
 }
 
-double PointLineDistance(double x1, double y1, double x2, double y2, double px,
-                         double py) {
+double PointLineDistance(double x1, double y1, double x2, double y2, double px, double py) {
   const double th = VectorAngle(x2 - x1, y2 - y1);
   return std::fabs(RotateY(px, py, x1, y1, -th) - y1);
 }
 
-bool WithinSegmentSpan(double x1, double y1, double x2, double y2, double px,
-                       double py, double& offset) {
+bool WithinSegmentSpan(double x1, double y1, double x2, double y2, double px, double py, double& offset) {
   const double th = VectorAngle(x2 - x1, y2 - y1);
   const double u = RotateX(px, py, x1, y1, -th);
   const double v = RotateX(x2, y2, x1, y1, -th);
@@ -69,8 +65,7 @@ bool WithinSegmentSpan(double x1, double y1, double x2, double y2, double px,
   return x1 - 1e-12 <= u && u <= v + 1e-12;
 }
 
-int32_t LineIntersection(const DPoint& a1, const DPoint& a2, const DPoint& b1,
-                         const DPoint& b2, DPoint& p) {
+int32_t LineIntersection(const DPoint& a1, const DPoint& a2, const DPoint& b1, const DPoint& b2, DPoint& p) {
   const bool steepA = std::fabs(a1.x - a2.x) <= 1e-10;
   const bool steepB = std::fabs(b1.x - b2.x) <= 1e-10;
   if (steepA && steepB) return 0;

@@ -35,14 +35,11 @@ double PointDistance(double x1, double y1, double x2, double y2);
 // the sign back. Mode 0 truncates, 1 rounds up, anything else rounds half up.
 double RoundDigits(double v, int32_t digits, int32_t mode);
 // Distance of (px, py) from the line through (x1, y1) and (x2, y2).
-double PointLineDistance(double x1, double y1, double x2, double y2, double px,
-                         double py);
+double PointLineDistance(double x1, double y1, double x2, double y2, double px, double py);
 // True when the projection of (px, py) falls on the segment (within 1e-12);
 // offset receives the signed distance from the line (left side positive).
-bool WithinSegmentSpan(double x1, double y1, double x2, double y2, double px,
-                       double py, double& offset);
+bool WithinSegmentSpan(double x1, double y1, double x2, double y2, double px, double py, double& offset);
 // Meeting point of line a1-a2 with line b1-b2: 0 parallel (p untouched),
 // 1 on both segments, 2 elsewhere.
-int32_t LineIntersection(const DPoint& a1, const DPoint& a2, const DPoint& b1,
-                         const DPoint& b2, DPoint& p);
+int32_t LineIntersection(const DPoint& a1, const DPoint& a2, const DPoint& b1, const DPoint& b2, DPoint& p);
 }  // namespace geom

@@ -25,8 +25,7 @@ int32_t RoundingMode(uint16_t F) {
 }
 
 JString StripTrailingZeros(JString s) {
-  while (s.find(u'.') != JString::npos && !s.empty() && s.back() == u'0')
-    s.pop_back();
+  while (s.find(u'.') != JString::npos && !s.empty() && s.back() == u'0') s.pop_back();
   return s;
 }
 
@@ -47,8 +46,7 @@ JString Mark(uint16_t G) {
 
 }  // namespace
 
-JString MakeSunpoText(uint16_t F, uint16_t G, const DPoint& p, const DPoint& q,
-                      const Transform& t, double scale) {
+JString MakeSunpoText(uint16_t F, uint16_t G, const DPoint& p, const DPoint& q, const Transform& t, double scale) {
   if (!(scale > 0)) scale = 1;
   const DPoint tp = t.Map(p);
   const DPoint tq = t.Map(q);
@@ -67,8 +65,8 @@ JString MakeSunpoText(uint16_t F, uint16_t G, const DPoint& p, const DPoint& q,
   return text;
 }
 
-void TransformSunpoMojiElement(jww::TEntJwwMoji& m, const Transform& t,
-                               const DPoint& p, const DPoint& q, double scale) {
+void TransformSunpoMojiElement(jww::TEntJwwMoji& m, const Transform& t, const DPoint& p, const DPoint& q,
+                               double scale) {
   const uint16_t F = m.att.nPenWidth;
   const MojiPlace in = MojiPlaceOf(m);
   MojiPlace out;
@@ -76,8 +74,7 @@ void TransformSunpoMojiElement(jww::TEntJwwMoji& m, const Transform& t,
   // value its placed line measures.
   if (!t.IsIdentity() && !m.str.starts_with(u"^@BM")) {
     m.str = MakeSunpoText(F, m.att.sFlg, p, q, t, scale);
-    out = TransformSunpoMoji(in.kind, m.str, in.s, in.e, in.along, in.across,
-                             in.spacing, t);
+    out = TransformSunpoMoji(in.kind, m.str, in.s, in.e, in.along, in.across, in.spacing, t);
   } else {
     out = TransformMoji(in.kind, in.s, in.e, in.along, in.across, in.spacing, t);
   }

@@ -65,11 +65,16 @@ std::string BindImageFileName(const JString& name) {
   for (char16_t c : name) {
     if (c < 0x20) return "";
     switch (c) {
-      case u'/': case u'\\': case u':': case u'*': case u'?':
-      case u'"': case u'<': case u'>': case u'|':
-        return "";
-      default:
-        break;
+      case u'/':
+      case u'\\':
+      case u':':
+      case u'*':
+      case u'?':
+      case u'"':
+      case u'<':
+      case u'>':
+      case u'|': return "";
+      default: break;
     }
   }
   return ToUtf8(name);

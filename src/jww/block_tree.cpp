@@ -42,8 +42,7 @@ TEntJwwBlockTree TopNode(const TEntJwwBlock& b) {
 }
 
 // The node of nested insertion b inside definition def, placed by node k.
-TEntJwwBlockTree NestedNode(const TEntJwwBlockTree& at, int32_t k, const TEntJwwBlockDef& def,
-                            const TEntJwwBlock& b) {
+TEntJwwBlockTree NestedNode(const TEntJwwBlockTree& at, int32_t k, const TEntJwwBlockDef& def, const TEntJwwBlock& b) {
   TEntJwwBlockTree n;
   n.att = def.att;
   n.level = at.level + 1;

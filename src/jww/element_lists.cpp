@@ -28,17 +28,22 @@ int32_t ElementLists::Available(int32_t kind) const {
 }
 
 ElementLists TopLevelLists(TJwwData& d) {
-  return {&d.EntNo,   &d.EntLine,  &d.EntEnko,
-          &d.EntTen,  &d.EntMoji,  &d.EntSunpo,
-          &d.EntSolid, &d.EntBlock,
+  return {&d.EntNo,
+          &d.EntLine,
+          &d.EntEnko,
+          &d.EntTen,
+          &d.EntMoji,
+          &d.EntSunpo,
+          &d.EntSolid,
+          &d.EntBlock,
           {nullptr, &d.EntLineN, &d.EntEnkoN, &d.EntTenN, &d.EntMojiN, &d.EntSunpoN, &d.EntSolidN, &d.EntBlockN}};
 }
 
 ElementLists DefinitionLists(TEntJwwBlockDef& b) {
-  return {&b.mNo,   &b.mLine,  &b.mEnko,
-          &b.mTen,  &b.mMoji,  &b.mSunpo,
-          &b.mSolid, &b.mBlock,
-          {nullptr, &b.mLineN, &b.mEnkoN, &b.mTenN, &b.mMojiN, &b.mSunpoN, &b.mSolidN, &b.mBlockN}};
+  return {
+      &b.mNo,    &b.mLine,  &b.mEnko,
+      &b.mTen,   &b.mMoji,  &b.mSunpo,
+      &b.mSolid, &b.mBlock, {nullptr, &b.mLineN, &b.mEnkoN, &b.mTenN, &b.mMojiN, &b.mSunpoN, &b.mSolidN, &b.mBlockN}};
 }
 
 }  // namespace jww

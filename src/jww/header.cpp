@@ -64,16 +64,12 @@ void RepairSizes(TJwwData& d) {
   RepairSize(h.dMojiKankaku, 0.0);
 }
 
-bool IsMagic(const uint8_t* p) {
-  return DecodeAnsiBytes(p, 8) == Ascii(kMagic);
-}
+bool IsMagic(const uint8_t* p) { return DecodeAnsiBytes(p, 8) == Ascii(kMagic); }
 
 int32_t ColourOrZero(int32_t c) { return (c < 0 || c > 0xFFFFFF) ? 0 : c; }
 int32_t Clamp(int32_t v, int32_t lo, int32_t hi) { return v < lo ? lo : (v > hi ? hi : v); }
 double Clamp(double v, double lo, double hi) { return v < lo ? lo : (v > hi ? hi : v); }
-JString NumberedName(const char* prefix, int row) {
-  return Ascii(prefix) + Ascii(std::to_string(row).c_str());
-}
+JString NumberedName(const char* prefix, int row) { return Ascii(prefix) + Ascii(std::to_string(row).c_str()); }
 JString NameOr(const JString& stored, const char* prefix, int row) {
   JString c = CleanText(stored);
   return StripBlanks(c).empty() ? NumberedName(prefix, row) : c;
@@ -89,30 +85,51 @@ bool IsFixedLineType(const TEntJwwLineTypeExNo& t, int row) {
 
 template <class V, class D>
 void PenTables(V& v, D& d) {
-  for (auto& c : d.EntCol) { v(c.aPenColor, ColourOrZero(c.aPenColor)); v(c.anPenWidth, Clamp(c.anPenWidth, 1, 16)); }
+  for (auto& c : d.EntCol) {
+    v(c.aPenColor, ColourOrZero(c.aPenColor));
+    v(c.anPenWidth, Clamp(c.anPenWidth, 1, 16));
+  }
   for (size_t i = 0; i < d.EntCol.size(); ++i) {
     auto& c = d.EntCol[i];
     v(c.aPrtPenColor, i == 0 ? int32_t{0xFFFFFF} : ColourOrZero(c.aPrtPenColor));
     v(c.anPrtPenWidth, Clamp(c.anPrtPenWidth, 1, 500));
     v(c.adPrtTenHankei, Clamp(c.adPrtTenHankei, 0.1, 10.0));
   }
-  for (auto& t : d.EntLtp1) { v(t.alLType); v(t.anTokushuSenUintDot); v(t.anTokushuSenPich); v(t.anPrtTokushuSenPich); }
-  for (auto& t : d.EntLtp2) {
-    v(t.alLType); v(t.anRandSenWide); v(t.anTokushuSenPich); v(t.anPrtRandSenWide); v(t.anPrtTokushuSenPich);
+  for (auto& t : d.EntLtp1) {
+    v(t.alLType);
+    v(t.anTokushuSenUintDot);
+    v(t.anTokushuSenPich);
+    v(t.anPrtTokushuSenPich);
   }
-  for (auto& t : d.EntLtp3) { v(t.alLType); v(t.anTokushuSenUintDot); v(t.anTokushuSenPich); v(t.anPrtTokushuSenPich); }
+  for (auto& t : d.EntLtp2) {
+    v(t.alLType);
+    v(t.anRandSenWide);
+    v(t.anTokushuSenPich);
+    v(t.anPrtRandSenWide);
+    v(t.anPrtTokushuSenPich);
+  }
+  for (auto& t : d.EntLtp3) {
+    v(t.alLType);
+    v(t.anTokushuSenUintDot);
+    v(t.anTokushuSenPich);
+    v(t.anPrtTokushuSenPich);
+  }
 }
 
 // Colour rows up to 16 keep their print colour; extended rows print in their
 // own colour and keep their print width and dot radius as read.
 template <class V, class D>
 void SxfTables(V& v, D& d) {
-  for (auto& c : d.EntColS) { v(c.aPenColor); v(c.anPenWidth); }
+  for (auto& c : d.EntColS) {
+    v(c.aPenColor);
+    v(c.anPenWidth);
+  }
   for (int i = 0; i < static_cast<int>(d.EntColS.size()); ++i) {
     auto& c = d.EntColS[i];
     v.Text(c.astrUDColorName, true, [&] { return NameOr(c.astrUDColorName, "Color_", i); });
     v(c.aPrtPenColor, i <= 16 ? c.aPrtPenColor : c.aPenColor);
-    v(c.anPrtPenWidth); v(c.adPrtTenHankei);
+    v(c.anPrtPenWidth);
+    v(c.adPrtTenHankei);
   }
   for (int i = 0; i < static_cast<int>(d.EntLtpS.size()); ++i) {
     auto& t = d.EntLtpS[i];
@@ -146,68 +163,134 @@ template <class V, class D>
 void HeaderItems(V& v, D& d, int32_t ver) {
   auto& h = d.Enthd;
   v.Text(h.strMemo, false, [&] { return h.strMemo; });
-  v(h.nZumen); v(h.nWriteGLay);
+  v(h.nZumen);
+  v(h.nWriteGLay);
   for (int g = 0; g < 16; ++g) {
     auto& lg = d.EntLgrp[g];
-    v(lg.anGLay); v(lg.anWriteLay); v(lg.adScale); v(lg.anGLayProtect);
+    v(lg.anGLay);
+    v(lg.anWriteLay);
+    v(lg.adScale);
+    v(lg.anGLayProtect);
     for (int l = 0; l < 16; ++l) {
       auto& ly = d.EntLay[g * 16 + l];
-      v(ly.aanLay); v(ly.aanLayProtect);
+      v(ly.aanLay);
+      v(ly.aanLayProtect);
     }
   }
   v.Gap(0x20, 56);
-  v(h.lnSunpou1); v(h.lnSunpou2); v(h.lnSunpou3); v(h.lnSunpou4); v(h.lnSunpou5);
+  v(h.lnSunpou1);
+  v(h.lnSunpou2);
+  v(h.lnSunpou3);
+  v(h.lnSunpou4);
+  v(h.lnSunpou5);
   v.Gap(0x00, 4);
   v(h.nMaxDrawWid, (ver <= 420 && h.nMaxDrawWid < -101) ? int32_t{-101} : h.nMaxDrawWid);
-  v(h.DPPrtGenten_x); v(h.DPPrtGenten_y); v(h.dPrtBairitsu);
-  v(h.nPrtSet); v(h.nMemoriMode);
-  v(h.dMemoriHyoujiMin); v(h.dMemoriX); v(h.dMemoriY);
-  v(h.DpMemoriKjTen_x); v(h.DpMemoriKjTen_y);
+  v(h.DPPrtGenten_x);
+  v(h.DPPrtGenten_y);
+  v(h.dPrtBairitsu);
+  v(h.nPrtSet);
+  v(h.nMemoriMode);
+  v(h.dMemoriHyoujiMin);
+  v(h.dMemoriX);
+  v(h.dMemoriY);
+  v(h.DpMemoriKjTen_x);
+  v(h.DpMemoriKjTen_y);
   for (auto& ly : d.EntLay) v.Text(ly.aStrLayName, true, [&] { return CleanText(ly.aStrLayName); });
   for (auto& lg : d.EntLgrp) v.Text(lg.aStrGLayName, true, [&] { return CleanText(lg.aStrGLayName); });
-  v(h.dKageLevel); v(h.dKageIdo);
+  v(h.dKageLevel);
+  v(h.dKageIdo);
   v(h.nKage9_15JiFlg);
   v(h.dKabeKageLevel);
-  if (ver >= 300) { v(h.dTenkuuZuLevel); v(h.dTenkuuZuEnkoR); }
+  if (ver >= 300) {
+    v(h.dTenkuuZuLevel);
+    v(h.dTenkuuZuEnkoR);
+  }
   v(h.nMMTani3D);
-  v(h.dBairitsu); v(h.DPGenten_x); v(h.DPGenten_y);
-  v(h.dHanniBairitsu); v(h.DPHanniGenten_x); v(h.DPHanniGenten_y);
+  v(h.dBairitsu);
+  v(h.DPGenten_x);
+  v(h.DPGenten_y);
+  v(h.dHanniBairitsu);
+  v(h.DPHanniGenten_x);
+  v(h.DPHanniGenten_y);
   if (ver >= 231) {
     for (int i = 1; i <= 8; ++i) {
-      v(h.dZoomJumpBairitsu[i]); v(h.DPZoomJumpGenten_x[i]); v(h.DPZoomJumpGenten_y[i]); v(h.nZoomJumpGLay[i]);
+      v(h.dZoomJumpBairitsu[i]);
+      v(h.DPZoomJumpGenten_x[i]);
+      v(h.DPZoomJumpGenten_y[i]);
+      v(h.nZoomJumpGLay[i]);
     }
-    v(h.dDm11); v(h.dDm12); v(h.dDm13); v(h.lnDm1);
-    v(h.dDm21); v(h.dDm22); v(h.dMojiBG); v(h.nMojiBG);
+    v(h.dDm11);
+    v(h.dDm12);
+    v(h.dDm13);
+    v(h.lnDm1);
+    v(h.dDm21);
+    v(h.dDm22);
+    v(h.dMojiBG);
+    v(h.nMojiBG);
   } else {
     for (int i = 1; i <= 4; ++i) {
-      v(h.dZoomJumpBairitsu[i]); v(h.DPZoomJumpGenten_x[i]); v(h.DPZoomJumpGenten_y[i]);
+      v(h.dZoomJumpBairitsu[i]);
+      v(h.DPZoomJumpGenten_x[i]);
+      v(h.DPZoomJumpGenten_y[i]);
     }
   }
   for (auto& f : h.adFukusenSuuchi) v(f);
   v(h.dRyougawaFukusenTomeDe);
   PenTables(v, d);
-  v(h.nDrawGamenTen); v(h.nDrawPrtTen); v(h.nBitMapFirstDraw); v(h.nGyakuDraw);
-  v(h.nGyakuSearch); v(h.nColorPrint); v(h.nLayJunPrint); v(h.nColJunPrint);
-  v(h.nPrtRenzoku); v(h.nPrtKyoutsuuGray);
+  v(h.nDrawGamenTen);
+  v(h.nDrawPrtTen);
+  v(h.nBitMapFirstDraw);
+  v(h.nGyakuDraw);
+  v(h.nGyakuSearch);
+  v(h.nColorPrint);
+  v(h.nLayJunPrint);
+  v(h.nColJunPrint);
+  v(h.nPrtRenzoku);
+  v(h.nPrtKyoutsuuGray);
   v.PrintDpi(h, ver);
   if (ver >= 223) {
-    v(h.lnDrawTime); v(h.nEyeInit);
-    v(h.dEye_H_Ichi_1); v(h.dEye_H_Ichi_2); v(h.dEye_H_Ichi_3);
-    v(h.dEye_Z_Ichi_1); v(h.dEye_Y_Ichi_1); v(h.dEye_Z_Ichi_2);
-    v(h.dEye_Y_Ichi_2); v(h.dEye_V_Ichi_3);
+    v(h.lnDrawTime);
+    v(h.nEyeInit);
+    v(h.dEye_H_Ichi_1);
+    v(h.dEye_H_Ichi_2);
+    v(h.dEye_H_Ichi_3);
+    v(h.dEye_Z_Ichi_1);
+    v(h.dEye_Y_Ichi_1);
+    v(h.dEye_Z_Ichi_2);
+    v(h.dEye_Y_Ichi_2);
+    v(h.dEye_V_Ichi_3);
   }
-  if (ver >= 225) { v(h.dSenNagasaSnpou); v(h.dBoxSunpouX); v(h.dBoxSunpouY); v(h.dEnHankeiSnpou); }
-  if (ver >= 230) { v(h.nSolidNinniColor); v(h.SolidColor); }
+  if (ver >= 225) {
+    v(h.dSenNagasaSnpou);
+    v(h.dBoxSunpouX);
+    v(h.dBoxSunpouY);
+    v(h.dEnHankeiSnpou);
+  }
+  if (ver >= 230) {
+    v(h.nSolidNinniColor);
+    v(h.SolidColor);
+  }
   if (ver >= 420) SxfTables(v, d);
   for (auto& m : d.EntMoj) {
-    v(m.adMojiX, ClampTextSize(m.adMojiX)); v(m.adMojiY, ClampTextSize(m.adMojiY)); v(m.adMojiD); v(m.anMojiCol);
+    v(m.adMojiX, ClampTextSize(m.adMojiX));
+    v(m.adMojiY, ClampTextSize(m.adMojiY));
+    v(m.adMojiD);
+    v(m.anMojiCol);
   }
-  v(h.dMojiSizeX, ClampTextSize(h.dMojiSizeX)); v(h.dMojiSizeY, ClampTextSize(h.dMojiSizeY)); v(h.dMojiKankaku);
-  v(h.nMojiColor); v(h.nMojiShu);
-  v(h.dMojiSeiriGyouKan); v(h.dMojiSeiriSuu);
+  v(h.dMojiSizeX, ClampTextSize(h.dMojiSizeX));
+  v(h.dMojiSizeY, ClampTextSize(h.dMojiSizeY));
+  v(h.dMojiKankaku);
+  v(h.nMojiColor);
+  v(h.nMojiShu);
+  v(h.dMojiSeiriGyouKan);
+  v(h.dMojiSeiriSuu);
   v(h.nMojiKijunZureOn);
-  v(h.adMojiKijunZureX0); v(h.adMojiKijunZureX1); v(h.adMojiKijunZureX2);
-  v(h.adMojiKijunZureY0); v(h.adMojiKijunZureY1); v(h.adMojiKijunZureY2);
+  v(h.adMojiKijunZureX0);
+  v(h.adMojiKijunZureX1);
+  v(h.adMojiKijunZureX2);
+  v(h.adMojiKijunZureY0);
+  v(h.adMojiKijunZureY1);
+  v(h.adMojiKijunZureY2);
 }
 
 // Header fields are read without a check of their own: a read past the end

@@ -52,9 +52,7 @@ void PlacementWalk::Descend(const Node& n, int steps, F& f) const {
 }
 
 void PlacementWalk::ForEach(const std::function<void(const TreePlacement&)>& visit) const {
-  auto placeable = [&](const Node& n) {
-    return n.defno >= 0 && static_cast<size_t>(n.defno) < d_.EntBlockDef.size();
-  };
+  auto placeable = [&](const Node& n) { return n.defno >= 0 && static_cast<size_t>(n.defno) < d_.EntBlockDef.size(); };
   for (const Node& n : top_)
     if (placeable(n)) visit(n.p);
   if (tooLarge_) return;

@@ -35,7 +35,7 @@ class PlacementWalk {
 
  private:
   struct Node {
-    int32_t at;     // place in the depth-first shape
+    int32_t at;  // place in the depth-first shape
     int32_t defno;
     TreePlacement p;
   };

@@ -25,9 +25,8 @@ struct ElementFailure {};
 // read, and a definition row made only for it goes again.
 struct DefinitionMissing {};
 
-const char* const kElementClasses[8] = {nullptr,     "CDataSen",    "CDataEnko",
-                                        "CDataTen",  "CDataMoji",   "CDataSunpou",
-                                        "CDataSolid", "CDataBlock"};
+const char* const kElementClasses[8] = {nullptr,     "CDataSen",    "CDataEnko",  "CDataTen",
+                                        "CDataMoji", "CDataSunpou", "CDataSolid", "CDataBlock"};
 
 constexpr size_t kScratch = 2048;
 

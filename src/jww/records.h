@@ -220,8 +220,7 @@ struct TEntJwwBlockDef {
   JString strName;
   int32_t N = 0;
   std::vector<TEntJwwNo> mNo;
-  int32_t mLineN = 0, mEnkoN = 0, mTenN = 0, mMojiN = 0, mSunpoN = 0,
-          mSolidN = 0, mBlockN = 0;
+  int32_t mLineN = 0, mEnkoN = 0, mTenN = 0, mMojiN = 0, mSunpoN = 0, mSolidN = 0, mBlockN = 0;
   std::vector<TEntJwwLine> mLine;
   std::vector<TEntJwwEnko> mEnko;
   std::vector<TEntJwwTen> mTen;
@@ -330,20 +329,17 @@ struct TEntJwwHeader {
   int32_t jwVer = 0;
   JString strMemo;
   int32_t nZumen = 0, nWriteGLay = 0;
-  int32_t lnSunpou1 = 0, lnSunpou2 = 0, lnSunpou3 = 0, lnSunpou4 = 0,
-          lnSunpou5 = 0;
+  int32_t lnSunpou1 = 0, lnSunpou2 = 0, lnSunpou3 = 0, lnSunpou4 = 0, lnSunpou5 = 0;
   int32_t nMaxDrawWid = 0;
   double DPPrtGenten_x = 0, DPPrtGenten_y = 0, dPrtBairitsu = 0;
   int32_t nPrtSet = 0, nMemoriMode = 0;
-  double dMemoriHyoujiMin = 0, dMemoriX = 0, dMemoriY = 0, DpMemoriKjTen_x = 0,
-         DpMemoriKjTen_y = 0;
+  double dMemoriHyoujiMin = 0, dMemoriX = 0, dMemoriY = 0, DpMemoriKjTen_x = 0, DpMemoriKjTen_y = 0;
   double dKageLevel = 0, dKageIdo = 0;
   int32_t nKage9_15JiFlg = 0;
   double dKabeKageLevel = 0;
   double dTenkuuZuLevel = 0, dTenkuuZuEnkoR = 0;
   int32_t nMMTani3D = 0;
-  double dBairitsu = 0, DPGenten_x = 0, DPGenten_y = 0, dHanniBairitsu = 0,
-         DPHanniGenten_x = 0, DPHanniGenten_y = 0;
+  double dBairitsu = 0, DPGenten_x = 0, DPGenten_y = 0, dHanniBairitsu = 0, DPHanniGenten_x = 0, DPHanniGenten_y = 0;
   double dZoomJumpBairitsu[9] = {};
   double DPZoomJumpGenten_x[9] = {};
   double DPZoomJumpGenten_y[9] = {};
@@ -354,23 +350,19 @@ struct TEntJwwHeader {
   int32_t nMojiBG = 0;
   double adFukusenSuuchi[10] = {};
   double dRyougawaFukusenTomeDe = 0;
-  int32_t nDrawGamenTen = 0, nDrawPrtTen = 0, nBitMapFirstDraw = 0,
-          nGyakuDraw = 0, nGyakuSearch = 0, nColorPrint = 0, nLayJunPrint = 0,
-          nColJunPrint = 0, nPrtRenzoku = 0, nPrtKyoutsuuGray = 0;
+  int32_t nDrawGamenTen = 0, nDrawPrtTen = 0, nBitMapFirstDraw = 0, nGyakuDraw = 0, nGyakuSearch = 0, nColorPrint = 0,
+          nLayJunPrint = 0, nColJunPrint = 0, nPrtRenzoku = 0, nPrtKyoutsuuGray = 0;
   int32_t nPrtDpi = 0, nPrtDispOnlyNonDraw = 0;
-  int32_t lnDrawTime = 0, nEyeInit = 0, dEye_H_Ichi_1 = 0, dEye_H_Ichi_2 = 0,
-          dEye_H_Ichi_3 = 0;
-  double dEye_Z_Ichi_1 = 0, dEye_Y_Ichi_1 = 0, dEye_Z_Ichi_2 = 0,
-         dEye_Y_Ichi_2 = 0, dEye_V_Ichi_3 = 0;
-  double dSenNagasaSnpou = 0, dBoxSunpouX = 0, dBoxSunpouY = 0,
-         dEnHankeiSnpou = 0;
+  int32_t lnDrawTime = 0, nEyeInit = 0, dEye_H_Ichi_1 = 0, dEye_H_Ichi_2 = 0, dEye_H_Ichi_3 = 0;
+  double dEye_Z_Ichi_1 = 0, dEye_Y_Ichi_1 = 0, dEye_Z_Ichi_2 = 0, dEye_Y_Ichi_2 = 0, dEye_V_Ichi_3 = 0;
+  double dSenNagasaSnpou = 0, dBoxSunpouX = 0, dBoxSunpouY = 0, dEnHankeiSnpou = 0;
   int32_t nSolidNinniColor = 0, SolidColor = 0;
   double dMojiSizeX = 0, dMojiSizeY = 0, dMojiKankaku = 0;
   int32_t nMojiColor = 0, nMojiShu = 0;
   double dMojiSeiriGyouKan = 0, dMojiSeiriSuu = 0;
   int32_t nMojiKijunZureOn = 0;
-  double adMojiKijunZureX0 = 0, adMojiKijunZureX1 = 0, adMojiKijunZureX2 = 0,
-         adMojiKijunZureY0 = 0, adMojiKijunZureY1 = 0, adMojiKijunZureY2 = 0;
+  double adMojiKijunZureX0 = 0, adMojiKijunZureX1 = 0, adMojiKijunZureX2 = 0, adMojiKijunZureY0 = 0,
+         adMojiKijunZureY1 = 0, adMojiKijunZureY2 = 0;
   // Derived on reading from nMaxDrawWid.
   bool bSenHaba100 = false;
   int32_t nMaxDrawWidBak = 0;

@@ -189,7 +189,10 @@ void JwwOut::MoveTail(uint64_t from, uint64_t end, int64_t delta) {
 }
 
 void JwwOut::Close() {
-  if (memory_) { memory_ = false; return; }
+  if (memory_) {
+    memory_ = false;
+    return;
+  }
   if (!file_) return;
   Flush();
   // On the disk before the caller gives the file its final name, so that a

@@ -77,10 +77,26 @@ class JwwIn {
   void MustRead(void* dst, size_t n) {
     if (Read(dst, n) != n) throw JwwIoError(kErrFileIo);
   }
-  uint8_t U8() { uint8_t v; MustRead(&v, 1); return v; }
-  uint16_t U16() { uint16_t v; MustRead(&v, 2); return v; }
-  uint32_t U32() { uint32_t v; MustRead(&v, 4); return v; }
-  int32_t I32() { int32_t v; MustRead(&v, 4); return v; }
+  uint8_t U8() {
+    uint8_t v;
+    MustRead(&v, 1);
+    return v;
+  }
+  uint16_t U16() {
+    uint16_t v;
+    MustRead(&v, 2);
+    return v;
+  }
+  uint32_t U32() {
+    uint32_t v;
+    MustRead(&v, 4);
+    return v;
+  }
+  int32_t I32() {
+    int32_t v;
+    MustRead(&v, 4);
+    return v;
+  }
 
   // Bytes the file can still supply.
   uint64_t Remaining() const { return size_ - consumed_; }

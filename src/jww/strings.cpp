@@ -98,8 +98,16 @@ JString DecodeNonAscii(const uint8_t* p, size_t n) {
   JString one;
   size_t i = 0;
   while (i < n) {
-    if (p[i] < 0x80) { r.push_back(p[i]); ++i; continue; }
-    if (char16_t lone = LoneByteChar(p[i])) { r.push_back(lone); ++i; continue; }
+    if (p[i] < 0x80) {
+      r.push_back(p[i]);
+      ++i;
+      continue;
+    }
+    if (char16_t lone = LoneByteChar(p[i])) {
+      r.push_back(lone);
+      ++i;
+      continue;
+    }
     size_t len = (IsLeadByte(p[i]) && i + 1 < n) ? 2 : 1;
     if (platform::Cp932ToUtf16(p + i, len, one)) {
       r += one;
@@ -156,8 +164,14 @@ std::string EncodeNonAscii(const JString& s) {
   std::string one;
   for (size_t i = 0; i < s.size(); ++i) {
     char16_t c = s[i];
-    if (c < 0x80) { r.push_back(static_cast<char>(c)); continue; }
-    if (int lone = LoneByteOf(c); lone >= 0) { r.push_back(static_cast<char>(lone)); continue; }
+    if (c < 0x80) {
+      r.push_back(static_cast<char>(c));
+      continue;
+    }
+    if (int lone = LoneByteOf(c); lone >= 0) {
+      r.push_back(static_cast<char>(lone));
+      continue;
+    }
     size_t units = (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size()) ? 2 : 1;
     if (platform::Utf16ToCp932(s.data() + i, units, one) || (units == 1 && Cp932BestFit(c, one))) r += one;
     else r.push_back('?');
@@ -270,8 +284,7 @@ std::string ToUtf8(const JString& s) {
   r.reserve(s.size());
   for (size_t i = 0; i < s.size(); ++i) {
     uint32_t c = s[i];
-    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 &&
-        s[i + 1] <= 0xDFFF) {
+    if (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size() && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
       c = 0x10000 + ((c - 0xD800) << 10) + (s[i + 1] - 0xDC00);
       ++i;
     }

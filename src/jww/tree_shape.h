@@ -44,8 +44,12 @@ struct NodeMap {
 // reference point.
 inline NodeMap TopMap(const TEntJwwBlock& b) {
   const double t = b.radKaitenKaku;
-  return {b.DPKijunTen_x, b.DPKijunTen_y, std::cos(t) * b.dBairitsuX, -std::sin(t) * b.dBairitsuY,
-          std::sin(t) * b.dBairitsuX, std::cos(t) * b.dBairitsuY};
+  return {b.DPKijunTen_x,
+          b.DPKijunTen_y,
+          std::cos(t) * b.dBairitsuX,
+          -std::sin(t) * b.dBairitsuY,
+          std::sin(t) * b.dBairitsuX,
+          std::cos(t) * b.dBairitsuY};
 }
 
 // The map of insertion b nested in the definition that node `at` places.

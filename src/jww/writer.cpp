@@ -23,9 +23,8 @@ namespace jww {
 
 namespace {
 
-const char* const kClassNames[9] = {nullptr,      "CDataSen",   "CDataEnko",
-                                    "CDataTen",   "CDataMoji",  "CDataSunpou",
-                                    "CDataSolid", "CDataBlock", "CDataList"};
+const char* const kClassNames[9] = {nullptr,       "CDataSen",   "CDataEnko",  "CDataTen", "CDataMoji",
+                                    "CDataSunpou", "CDataSolid", "CDataBlock", "CDataList"};
 
 // SXF line types and colours have no equivalent before version 420.
 uint8_t MapSxfStyle(uint8_t s) {
@@ -45,14 +44,10 @@ uint16_t MapSxfColour(uint16_t c) {
 bool StyleAllowed(uint8_t s, int kind) {
   switch (kind) {
     case kEntLine:
-    case kEntEnko:
-      return (s >= 1 && s <= 9) || (s >= 11 && s <= 19) || (s >= 31 && s <= 62);
-    case kEntTen:
-      return s == 1 || s == 100;
-    case kEntMoji:
-      return s >= 1 && s <= 9;
-    default:
-      return true;
+    case kEntEnko: return (s >= 1 && s <= 9) || (s >= 11 && s <= 19) || (s >= 31 && s <= 62);
+    case kEntTen: return s == 1 || s == 100;
+    case kEntMoji: return s >= 1 && s <= 9;
+    default: return true;
   }
 }
 
@@ -101,9 +96,7 @@ class Writer {
 
   int64_t ElementsWritten() const { return written_; }
 
-  void WriteElementList() {
-    WriteList(TopLevelLists(d_), static_cast<size_t>(std::max(d_.Enthd.n1, 0)), false);
-  }
+  void WriteElementList() { WriteList(TopLevelLists(d_), static_cast<size_t>(std::max(d_.Enthd.n1, 0)), false); }
 
   void WriteDefinitions() {
     size_t n = std::min<size_t>(std::max(d_.Enthd.n2, 0), d_.EntBlockDef.size());
@@ -273,8 +266,12 @@ class Writer {
     Moji(e.Moji);
     if (ver_ >= 420) {
       out_.U16(e.bSxfMode);
-      Line(e.Ho1); Line(e.Ho2);
-      Ten(e.Te1); Ten(e.Te2); Ten(e.Kt1); Ten(e.Kt2);
+      Line(e.Ho1);
+      Line(e.Ho2);
+      Ten(e.Te1);
+      Ten(e.Te2);
+      Ten(e.Kt1);
+      Ten(e.Kt2);
     }
   }
 

@@ -34,11 +34,16 @@ class Converter {
 // code page 932 has no such character, so they count as missing here too.
 bool OneWayLookAlike(char16_t c) {
   switch (c) {
-    case u'\u00A2': case u'\u00A3': case u'\u00A5': case u'\u00AC': case u'\u2014':
-    case u'\u2016': case u'\u203E': case u'\u2212': case u'\u301C':
-      return true;
-    default:
-      return false;
+    case u'\u00A2':
+    case u'\u00A3':
+    case u'\u00A5':
+    case u'\u00AC':
+    case u'\u2014':
+    case u'\u2016':
+    case u'\u203E':
+    case u'\u2212':
+    case u'\u301C': return true;
+    default: return false;
   }
 }
 

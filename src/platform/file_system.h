@@ -14,13 +14,13 @@ namespace platform {
 
 enum class IoErr {
   kNone,
-  kExists,      // the name is taken
-  kNotFound,    // the file or a folder on its way is missing
-  kDenied,      // no permission, or a read-only medium
-  kNoSpace,     // the disk or the quota is full, or the file is too large
-  kNotRegular,  // a folder, a pipe, a device: not a plain file
-  kTooLarge,    // larger than this destination takes (a file size limit)
-  kNameTooLong, // a name longer than the file system takes
+  kExists,       // the name is taken
+  kNotFound,     // the file or a folder on its way is missing
+  kDenied,       // no permission, or a read-only medium
+  kNoSpace,      // the disk or the quota is full, or the file is too large
+  kNotRegular,   // a folder, a pipe, a device: not a plain file
+  kTooLarge,     // larger than this destination takes (a file size limit)
+  kNameTooLong,  // a name longer than the file system takes
   kOther,
 };
 

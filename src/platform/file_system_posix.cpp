@@ -100,9 +100,7 @@ class PosixFile : public File {
     fd_ = -1;
     return fd < 0 || ::close(fd) == 0 || Fail(errno);
   }
-  SourceChange Changed() const override {
-    return watch_ && fd_ >= 0 ? ChangeSince(opened_, fd_) : SourceChange::kNone;
-  }
+  SourceChange Changed() const override { return watch_ && fd_ >= 0 ? ChangeSince(opened_, fd_) : SourceChange::kNone; }
   bool OwnedSafely() const override {
     struct stat st;
     return fd_ >= 0 && ::fstat(fd_, &st) == 0 && (st.st_uid == ::geteuid() || st.st_uid == 0) &&
@@ -182,9 +180,7 @@ class PosixFileSystem : public FileSystem {
     if (fd < 0) return Failed(err, errno);
     return std::make_unique<PosixFile>(fd, 0, false);
   }
-  std::unique_ptr<MappedFile> MapRead(const std::string& path, IoErr* err) override {
-    return MapPlainFile(path, err);
-  }
+  std::unique_ptr<MappedFile> MapRead(const std::string& path, IoErr* err) override { return MapPlainFile(path, err); }
   std::unique_ptr<File> OpenRead(const std::string& path, IoErr* err) override {
     // Without blocking: a pipe or a device at that name must not hang the
     // program; only a plain file is read.

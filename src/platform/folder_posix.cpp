@@ -45,8 +45,7 @@ class PosixFolder : public Folder {
   }
   bool FileExists(const std::string& name) override {
     struct stat st;
-    return Plain(name, nullptr) && ::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
-           S_ISREG(st.st_mode);
+    return Plain(name, nullptr) && ::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode);
   }
   bool DeleteFile(const std::string& name) override {
     return Plain(name, nullptr) && ::unlinkat(fd_, name.c_str(), 0) == 0;

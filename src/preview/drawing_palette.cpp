@@ -26,7 +26,7 @@ std::vector<int> Runs(int32_t pattern, int32_t dots, int32_t pitch) {
     run += px;
   }
   runs.push_back(run);
-  if (runs.size() % 2 != 0) runs.push_back(0);  // an even count: on, off, on, off ...
+  if (runs.size() % 2 != 0) runs.push_back(0);      // an even count: on, off, on, off ...
   if (runs.size() == 2 && runs[1] == 0) return {};  // all on
   if (runs.size() == 2 && runs[0] == 0) return {};  // all off: drawn solid rather than not at all
   return runs;

@@ -13,7 +13,7 @@
 namespace preview {
 
 struct Palette {
-  std::array<std::string, 256> extended;  // "#rrggbb" of pens 101 to 356
+  std::array<std::string, 256> extended;    // "#rrggbb" of pens 101 to 356
   std::array<std::vector<int>, 63> dashes;  // by line style; empty: solid
 };
 

@@ -143,10 +143,22 @@ class SvgPreview::Out {
       uint32_t c = s[i];
       if (c < 0x80) {
         switch (c) {
-          case '<': std::memcpy(q, "&lt;", 4); q += 4; break;
-          case '>': std::memcpy(q, "&gt;", 4); q += 4; break;
-          case '&': std::memcpy(q, "&amp;", 5); q += 5; break;
-          case '"': std::memcpy(q, "&quot;", 6); q += 6; break;
+          case '<':
+            std::memcpy(q, "&lt;", 4);
+            q += 4;
+            break;
+          case '>':
+            std::memcpy(q, "&gt;", 4);
+            q += 4;
+            break;
+          case '&':
+            std::memcpy(q, "&amp;", 5);
+            q += 5;
+            break;
+          case '"':
+            std::memcpy(q, "&quot;", 6);
+            q += 6;
+            break;
           default:
             if (c >= 0x20) *q++ = static_cast<char>(c);
         }
@@ -213,10 +225,23 @@ class SvgPreview::Out {
     const int64_t n = static_cast<int64_t>(scaled);
     uint64_t u = n < 0 ? static_cast<uint64_t>(-n) : static_cast<uint64_t>(n);
     // Digits: at least three (one before the point, two after it).
-    static constexpr uint64_t kTens[] = {1,         10,         100,         1000,         10000,
-                                         100000,    1000000,    10000000,    100000000,    1000000000,
-                                         10000000000, 100000000000, 1000000000000, 10000000000000,
-                                         100000000000000, 1000000000000000, 10000000000000000};
+    static constexpr uint64_t kTens[] = {1,
+                                         10,
+                                         100,
+                                         1000,
+                                         10000,
+                                         100000,
+                                         1000000,
+                                         10000000,
+                                         100000000,
+                                         1000000000,
+                                         10000000000,
+                                         100000000000,
+                                         1000000000000,
+                                         10000000000000,
+                                         100000000000000,
+                                         1000000000000000,
+                                         10000000000000000};
     int digits = 3;
     while (digits < 16 && u >= kTens[digits]) ++digits;
     if (n < 0) *p++ = '-';
@@ -436,8 +461,8 @@ class Shapes {
     outside_ = outside;
     style_ = 1;
     if (e.att.nPenStyle < 101) {
-      const DPoint p[4] = {{e.start_x, e.start_y}, {e.end_x, e.end_y}, {e.DPoint2_x, e.DPoint2_y},
-                           {e.DPoint3_x, e.DPoint3_y}};
+      const DPoint p[4] = {
+          {e.start_x, e.start_y}, {e.end_x, e.end_y}, {e.DPoint2_x, e.DPoint2_y}, {e.DPoint3_x, e.DPoint3_y}};
       Poly(p, 4, e.att.nPenColor, true, true);
       Box b;
       for (const DPoint& q : p) b.Add(q.x, q.y);

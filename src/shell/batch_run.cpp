@@ -56,8 +56,8 @@ void JwwDataFree(jww::TJwwData& doc) {
   doc.BindImageInit();
 }
 
-Conversion ConvertFile(jww::TJwwData& doc, const std::string& src, const std::string& dst,
-                       const trim::StatusFn& status, const ConvOptions& options) {
+Conversion ConvertFile(jww::TJwwData& doc, const std::string& src, const std::string& dst, const trim::StatusFn& status,
+                       const ConvOptions& options) {
   Conversion c;
   if (LowerExt(src) != ".jww") return c;
   if (!jww::TJwwData::FileCheck(src)) {
@@ -154,8 +154,7 @@ JString SettleFile(const std::string& src, const std::string& dst, const std::st
     // The source's own name fits; it is the branch number that does not.
     if (!written && err == platform::IoErr::kNameTooLong && dst != want)
       o.why = "the name is too long to take a branch number (~n)";
-    else if (!written)
-      o.why = WriteFailure(err);
+    else if (!written) o.why = WriteFailure(err);
   }
   c.unsynced.reset();
   if (!c.tmp.empty()) platform::Fs().DeleteFile(c.tmp);  // no name for it
@@ -169,9 +168,8 @@ JString SettleFile(const std::string& src, const std::string& dst, const std::st
   return written ? kConverted : kFailed;
 }
 
-JString RunProc1(jww::TJwwData& doc, const std::string& src, const std::string& dst,
-                 const trim::StatusFn& status, FileOutcome* outcome, const std::string& wanted,
-                 const ConvOptions& options) {
+JString RunProc1(jww::TJwwData& doc, const std::string& src, const std::string& dst, const trim::StatusFn& status,
+                 FileOutcome* outcome, const std::string& wanted, const ConvOptions& options) {
   Conversion c;
   if (!dst.empty()) c = ConvertFile(doc, src, dst, status, options);
   else if (LowerExt(src) == ".jww") JwwDataFree(doc);

@@ -46,9 +46,8 @@ struct ConvOptions {
 // The output goes to dst or, when another program takes that name while it
 // is written, to the next free branch number of `wanted` (dst when empty);
 // outcome->written names it.
-JString RunProc1(jww::TJwwData& doc, const std::string& src, const std::string& dst,
-                 const trim::StatusFn& status, FileOutcome* outcome = nullptr, const std::string& wanted = "",
-                 const ConvOptions& options = {});
+JString RunProc1(jww::TJwwData& doc, const std::string& src, const std::string& dst, const trim::StatusFn& status,
+                 FileOutcome* outcome = nullptr, const std::string& wanted = "", const ConvOptions& options = {});
 
 struct RunSummary {
   bool started = false;  // the destination was settled and the files taken in turn

@@ -45,11 +45,11 @@ void EndRun(BatchHost& host);
 
 // What converting one source came to, before its output is named.
 struct Conversion {
-  std::string why;     // why it failed before an output was written
+  std::string why;                                      // why it failed before an output was written
   platform::IoErr writeError = platform::IoErr::kNone;  // when writing it failed
-  std::string tmp;     // the output, written under a temporary name
-  bool dryRun = false; // converted, with nothing written on purpose
-  bool whole = true;   // the source was read to its end
+  std::string tmp;                                      // the output, written under a temporary name
+  bool dryRun = false;                                  // converted, with nothing written on purpose
+  bool whole = true;                                    // the source was read to its end
   std::string readError;
   // The output still open, written but not yet on the disk (syncLater).
   std::unique_ptr<platform::File> unsynced;
@@ -62,8 +62,8 @@ bool SyncOutput(Conversion& c);
 // Checks, reads, trims and writes the source under a temporary name in
 // dst's folder; empties the document afterwards. Never throws for a bad
 // drawing.
-Conversion ConvertFile(jww::TJwwData& doc, const std::string& src, const std::string& dst,
-                       const trim::StatusFn& status, const ConvOptions& options);
+Conversion ConvertFile(jww::TJwwData& doc, const std::string& src, const std::string& dst, const trim::StatusFn& status,
+                       const ConvOptions& options);
 // Gives the converted output its name (dst, or the next free branch number
 // of wanted when another program took dst meanwhile) and returns the result
 // word; a temporary output that gets no name is removed.

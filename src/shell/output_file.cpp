@@ -27,8 +27,8 @@ bool IsTempOutputName(const std::string& name) {
   return true;
 }
 
-std::string PlaceOutput(const std::string& tmp, const std::string& dst, const std::string& wanted,
-                        platform::IoErr* err, OutputNames* names) {
+std::string PlaceOutput(const std::string& tmp, const std::string& dst, const std::string& wanted, platform::IoErr* err,
+                        OutputNames* names) {
   platform::FileSystem& fs = platform::Fs();
   OutputNames own;  // read only when the first name is found taken
   OutputNames& book = names ? *names : own;

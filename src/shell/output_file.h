@@ -19,7 +19,7 @@ bool IsTempOutputName(const std::string& name);
 // took that name meanwhile, the next free branch number of the name wanted.
 // Returns the name given, or "" (and *err) when none could be; the temporary
 // file is then removed. With `names`, the run's names are asked and told.
-std::string PlaceOutput(const std::string& tmp, const std::string& dst, const std::string& wanted,
-                        platform::IoErr* err, OutputNames* names = nullptr);
+std::string PlaceOutput(const std::string& tmp, const std::string& dst, const std::string& wanted, platform::IoErr* err,
+                        OutputNames* names = nullptr);
 
 }  // namespace shell

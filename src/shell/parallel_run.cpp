@@ -74,8 +74,13 @@ std::vector<bool> SourcesMadeEarlier(const std::vector<std::string>& files, cons
 class Jobs {
  public:
   Jobs(const std::vector<std::string>& files, const std::vector<std::string>& wanted, BatchHost& host, int jobs)
-      : files_(files), wanted_(wanted), host_(host), jobs_(static_cast<size_t>(jobs)), slots_(files.size()),
-        held_(SourcesMadeEarlier(files, wanted)), write_(host.WritesOutputs()) {
+      : files_(files),
+        wanted_(wanted),
+        host_(host),
+        jobs_(static_cast<size_t>(jobs)),
+        slots_(files.size()),
+        held_(SourcesMadeEarlier(files, wanted)),
+        write_(host.WritesOutputs()) {
     // Enough conversions ahead to keep every worker busy while the files in
     // turn are named; each one ahead holds only a temporary output.
     granted_ = std::min(files_.size(), 2 * jobs_);

@@ -22,7 +22,6 @@ namespace shell {
 // The host is used from the calling thread, except WorkerObserver (called on
 // the workers) and SetStatus (from a worker, one call at a time, for the file
 // whose turn it is).
-RunSummary RunProcJobs(const std::vector<std::string>& FList, BatchHost& host, int jobs,
-                       platform::Folder* imageFolder);
+RunSummary RunProcJobs(const std::vector<std::string>& FList, BatchHost& host, int jobs, platform::Folder* imageFolder);
 
 }  // namespace shell

@@ -9,8 +9,8 @@ namespace shell {
 
 bool FolderWritable(const std::string& folder) {
   std::random_device rd;
-  std::string probe = AddPathDelim(folder) + ".orvantis-probe-" + std::to_string(platform::CurrentProcessId()) +
-                      "-" + std::to_string(rd());
+  std::string probe = AddPathDelim(folder) + ".orvantis-probe-" + std::to_string(platform::CurrentProcessId()) + "-" +
+                      std::to_string(rd());
   auto f = platform::Fs().CreateExclusive(probe, nullptr);
   if (!f) return false;
   f->Close();

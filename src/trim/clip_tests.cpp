@@ -27,8 +27,7 @@ constexpr int64_t kMaxSweepSteps = 10'000'000;
 // Moves one end point onto the edges its code names, each edge once, in the
 // order left, right, bottom, top. The intersections are taken from the
 // unmoved first end point (ox, oy) and the direction (dx, dy).
-void ClipEnd(double& x, double& y, int32_t code, double ox, double oy,
-             double dx, double dy, const Frame& fr) {
+void ClipEnd(double& x, double& y, int32_t code, double ox, double oy, double dx, double dy, const Frame& fr) {
   if ((code & 1) != 0 && std::fabs(dx) > 1e-12) {
     x = fr.xmin;
     y = (fr.xmin - ox) * dy / dx + oy;
@@ -99,12 +98,10 @@ double NormalizedSweep(int32_t full, double sweep) {
   return a;
 }
 
-geom::DPoint EllipsePoint(double cx, double cy, double r, double f, double th,
-                          double tilt) {
+geom::DPoint EllipsePoint(double cx, double cy, double r, double f, double th, double tilt) {
   const double x = r * std::cos(th);
   const double y = r * f * std::sin(th);
-  return {geom::RotateX(x, y, 0, 0, tilt) + cx,
-          geom::RotateY(x, y, 0, 0, tilt) + cy};
+  return {geom::RotateX(x, y, 0, 0, tilt) + cx, geom::RotateY(x, y, 0, 0, tilt) + cy};
 }
 
 // Shortcuts of the 72-chord arc test that provably give its answer. The
@@ -123,8 +120,8 @@ bool FrameModerate(const Frame& fr) {
 // it either ends inside or is clipped to a point far from its start.
 bool WellInside(const geom::DPoint& p, const Frame& fr) {
   if (!FrameModerate(fr) || !Moderate(p.x) || !Moderate(p.y)) return false;
-  return p.x - fr.xmin > kShortcutMargin && fr.xmax - p.x > kShortcutMargin &&
-         p.y - fr.ymin > kShortcutMargin && fr.ymax - p.y > kShortcutMargin;
+  return p.x - fr.xmin > kShortcutMargin && fr.xmax - p.x > kShortcutMargin && p.y - fr.ymin > kShortcutMargin &&
+         fr.ymax - p.y > kShortcutMargin;
 }
 
 // An ellipse that lies wholly and well inside has its first point well
@@ -162,8 +159,7 @@ bool Outside(const geom::DPoint& a, const geom::DPoint& b, const Frame& fr) {
 class EdgeBands {
  public:
   // c, s: the tilt's cosine and sine as the arc's points take them.
-  EdgeBands(double cx, double cy, double r, double f, double c, double s, double start, double sweep,
-            const Frame& fr)
+  EdgeBands(double cx, double cy, double r, double f, double c, double s, double start, double sweep, const Frame& fr)
       : cx_(cx), cy_(cy), fr_(fr) {
     const double rf = r * f;
     usable_ = std::isfinite(start) && std::isfinite(sweep) && std::fabs(start) + std::fabs(sweep) < kMaxAngle &&
@@ -210,7 +206,7 @@ class EdgeBands {
     if (!(radius > 0)) return b;
     const double phi = std::atan2(bb, a);
     // Beyond the low edge: cos(th - phi) < k; beyond the high edge: > k.
-    const double edge = e == 0 ? fr_.xmin - kShortcutMargin
+    const double edge = e == 0   ? fr_.xmin - kShortcutMargin
                         : e == 1 ? fr_.xmax + kShortcutMargin
                         : e == 2 ? fr_.ymin - kShortcutMargin
                                  : fr_.ymax + kShortcutMargin;
@@ -243,8 +239,7 @@ std::array<geom::DPoint, 4> BoxCorners(geom::DPoint k0, double w, double h, doub
 }
 
 int32_t ClipBox(const std::array<geom::DPoint, 4>& k, const Frame& fr) {
-  if (!Outside(k[0], k[1], fr) || !Outside(k[0], k[3], fr) || !Outside(k[1], k[2], fr) ||
-      !Outside(k[3], k[2], fr))
+  if (!Outside(k[0], k[1], fr) || !Outside(k[0], k[3], fr) || !Outside(k[1], k[2], fr) || !Outside(k[3], k[2], fr))
     return 0;
   return 2;
 }
@@ -317,9 +312,7 @@ int32_t ClipOutCode(double x, double y, const Frame& fr) {
   return code;
 }
 
-int32_t ClipTenCheck(double x, double y, const Frame& fr) {
-  return ClipOutCode(x, y, fr) != 0 ? 2 : 0;
-}
+int32_t ClipTenCheck(double x, double y, const Frame& fr) { return ClipOutCode(x, y, fr) != 0 ? 2 : 0; }
 
 int32_t ClipSen(double& x1, double& y1, double& x2, double& y2, const Frame& fr) {
   const int32_t c1 = ClipOutCode(x1, y1, fr);
@@ -358,8 +351,8 @@ std::vector<geom::DPoint> EnkoChordPoints(int32_t full, double cx, double cy, do
   return pts;
 }
 
-int32_t ClipEnkoCheck(int32_t full, double cx, double cy, double r, double f,
-                      double start, double sweep, double tilt, const Frame& fr) {
+int32_t ClipEnkoCheck(int32_t full, double cx, double cy, double r, double f, double start, double sweep, double tilt,
+                      const Frame& fr) {
   // No point of the ellipse lies farther than its larger semi-axis from its
   // centre: a point (r cos th, r f sin th) turned by the tilt keeps its
   // distance, at most max(|r|, |r f|). A NaN in either stays, and makes
@@ -411,12 +404,10 @@ std::array<geom::DPoint, 4> MojiBoxCorners(double x1, double y1, double x2, doub
   return {p1, p2, p3, p4};
 }
 
-int32_t ClipMojiCheck(double x1, double y1, double x2, double y2, double h,
-                      const Frame& fr) {
+int32_t ClipMojiCheck(double x1, double y1, double x2, double y2, double h, const Frame& fr) {
   if (ClipSenCheck(x1, y1, x2, y2, fr) != 2) return 0;
   const auto [p1, p2, p3, p4] = MojiBoxCorners(x1, y1, x2, y2, h);
-  if (!Outside(p1, p3, fr) || !Outside(p2, p4, fr) || !Outside(p3, p4, fr))
-    return 0;
+  if (!Outside(p1, p3, fr) || !Outside(p2, p4, fr) || !Outside(p3, p4, fr)) return 0;
   return 2;
 }
 
@@ -429,8 +420,7 @@ bool ImageBoxCorners(const JString& str, double x1, double y1, std::array<geom::
   return true;
 }
 
-int32_t ClipImageCheck(const JString& str, double x1, double y1, double x2,
-                       double y2, double h, const Frame& fr) {
+int32_t ClipImageCheck(const JString& str, double x1, double y1, double x2, double y2, double h, const Frame& fr) {
   std::array<geom::DPoint, 4> k;
   if (!ImageBoxCorners(str, x1, y1, k)) return ClipMojiCheck(x1, y1, x2, y2, h, fr);
   return ClipBox(k, fr);

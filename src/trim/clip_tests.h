@@ -28,15 +28,13 @@ int32_t ClipSen(double& x1, double& y1, double& x2, double& y2, const Frame& fr)
 // ClipSen on copies: the arguments stay unchanged.
 int32_t ClipSenCheck(double x1, double y1, double x2, double y2, const Frame& fr);
 // Ellipse arc as 72 chords; full != 0 or a zero sweep means the whole ellipse.
-int32_t ClipEnkoCheck(int32_t full, double cx, double cy, double r, double f,
-                      double start, double sweep, double tilt, const Frame& fr);
-// Text box: the rectangle of height h on the left of the base line.
-int32_t ClipMojiCheck(double x1, double y1, double x2, double y2, double h,
+int32_t ClipEnkoCheck(int32_t full, double cx, double cy, double r, double f, double start, double sweep, double tilt,
                       const Frame& fr);
+// Text box: the rectangle of height h on the left of the base line.
+int32_t ClipMojiCheck(double x1, double y1, double x2, double y2, double h, const Frame& fr);
 // Image box of an image-reference text placed at (x1, y1); falls back to the
 // text box when the string carries no fields.
-int32_t ClipImageCheck(const jww::JString& str, double x1, double y1, double x2,
-                       double y2, double h, const Frame& fr);
+int32_t ClipImageCheck(const jww::JString& str, double x1, double y1, double x2, double y2, double h, const Frame& fr);
 
 // The figures the tests above see, for pictures of the decision.
 // Text box corners: the base line's ends, then the far side's ends.

@@ -63,7 +63,7 @@ struct ConversionResult {
 // file or in memory, written up to its end but not closed; without an output
 // nothing is written (a dry run). A damaged source is converted with what
 // could be read, as FileIn keeps it. Throws only what the observer throws.
-ConversionResult ConvertDrawing(jww::TJwwData& d, const DrawingSource& source, jww::JwwOut* out,
-                                const StatusFn& status, TrimObserver* observer);
+ConversionResult ConvertDrawing(jww::TJwwData& d, const DrawingSource& source, jww::JwwOut* out, const StatusFn& status,
+                                TrimObserver* observer);
 
 }  // namespace trim

@@ -19,13 +19,9 @@ bool Out(int32_t clipResult) { return clipResult == 2; }
 bool SegOut(double x1, double y1, double x2, double y2, const Frame& fr) {
   return Out(ClipSenCheck(x1, y1, x2, y2, fr));
 }
-bool SegOut(const geom::DPoint& a, const geom::DPoint& b, const Frame& fr) {
-  return SegOut(a.x, a.y, b.x, b.y, fr);
-}
+bool SegOut(const geom::DPoint& a, const geom::DPoint& b, const Frame& fr) { return SegOut(a.x, a.y, b.x, b.y, fr); }
 
-bool LineOut(const TEntJwwLine& e, const Frame& fr) {
-  return SegOut(e.start_x, e.start_y, e.end_x, e.end_y, fr);
-}
+bool LineOut(const TEntJwwLine& e, const Frame& fr) { return SegOut(e.start_x, e.start_y, e.end_x, e.end_y, fr); }
 
 double BoxHeight(const TEntJwwMoji& e) { return (e.att.sFlg & 0x20) ? e.dSizeX : e.dSizeY; }
 
@@ -153,10 +149,8 @@ bool IsOutside(const TJwwData& d, const TEntJwwNo& row, const Frame& fr) {
       auto* e = Row(d.EntSolid, d.EntSolidN, k);
       return e && IsOutside(*e, fr);
     }
-    case kEntBlock:
-      return true;  // left only when the explosion stopped early
-    default:
-      return false;
+    case kEntBlock: return true;  // left only when the explosion stopped early
+    default: return false;
   }
 }
 

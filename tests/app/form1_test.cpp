@@ -32,7 +32,8 @@ std::vector<std::wstring> LogLines(const TForm1& f) {
   LRESULT n = SendMessageW(log, LB_GETCOUNT, 0, 0);
   for (LRESULT i = 0; i < n; ++i) {
     std::wstring line(static_cast<size_t>(SendMessageW(log, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0)) + 1, L'\0');
-    line.resize(static_cast<size_t>(SendMessageW(log, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line.data()))));
+    line.resize(static_cast<size_t>(
+        SendMessageW(log, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(line.data()))));
     r.push_back(line);
   }
   return r;
@@ -54,8 +55,7 @@ HDROP MakeDrop(const std::vector<std::string>& paths) {
   return static_cast<HDROP>(h);
 }
 
-std::string Settings(int option, const std::string& fixedFolder, const std::string& style = "Windows",
-                     int fidx = 1) {
+std::string Settings(int option, const std::string& fixedFolder, const std::string& style = "Windows", int fidx = 1) {
   auto hex = [](const std::string& s) {
     std::string h;
     char buf[3];
@@ -110,12 +110,18 @@ TEST_F(Form1Test, ControlTextsAndInitialStates) {
     int id;
     const wchar_t* text;
   };
-  for (Case c : {Case{app::kGroupBoxFold, L"保存先(&F)"}, {app::kRadioButtonFl1, L"デスクトップ"},
-                 {app::kRadioButtonFl2, L"マイドキュメント"}, {app::kRadioButtonFl3, L"元ファイルのフォルダ"},
-                 {app::kRadioButtonFl4, L"指定フォルダ"}, {app::kButtonFl1, L"参照"}, {app::kRadioButtonFl5, L"毎回指定"},
+  for (Case c : {Case{app::kGroupBoxFold, L"保存先(&F)"},
+                 {app::kRadioButtonFl1, L"デスクトップ"},
+                 {app::kRadioButtonFl2, L"マイドキュメント"},
+                 {app::kRadioButtonFl3, L"元ファイルのフォルダ"},
+                 {app::kRadioButtonFl4, L"指定フォルダ"},
+                 {app::kButtonFl1, L"参照"},
+                 {app::kRadioButtonFl5, L"毎回指定"},
                  {app::kLabel2, L"エクスプローラ等からドラッグ＆ドロップするか、または、"},
                  {app::kLabel3, L"ここをクリックして変換するファイルを選択して下さい。"},
-                 {app::kLabel7, L"画面スタイル："}, {app::kLabel8, L"※次回起動時に有効"}, {app::kEditFl1, L""}}) {
+                 {app::kLabel7, L"画面スタイル："},
+                 {app::kLabel8, L"※次回起動時に有効"},
+                 {app::kEditFl1, L""}}) {
     EXPECT_EQ(Text(f.Control(c.id)), c.text) << c.id;
   }
   EXPECT_EQ(Text(f.Control(app::kMemo1)),
@@ -167,8 +173,8 @@ TEST_F(Form1Test, DropsConvertJwwFilesOnly) {
   EXPECT_TRUE(IsWindowEnabled(f.Control(app::kEditFl1)));  // set by the settings file
   // Two drawings (one twice), one text file, an upper-case extension.
   SendMessageW(f.Handle(), WM_DROPFILES,
-               reinterpret_cast<WPARAM>(MakeDrop({dir.file("a.jww"), dir.file("notes.txt"), dir.file("a.jww"),
-                                                  dir.file("PLAN.JWW")})),
+               reinterpret_cast<WPARAM>(
+                   MakeDrop({dir.file("a.jww"), dir.file("notes.txt"), dir.file("a.jww"), dir.file("PLAN.JWW")})),
                0);
   EXPECT_EQ(Outputs(), (std::vector<std::string>{"PLAN.JWW", "a.jww", "a~1.jww"}));
   std::vector<std::wstring> log = LogLines(f);
@@ -178,7 +184,8 @@ TEST_F(Form1Test, DropsConvertJwwFilesOnly) {
   EXPECT_EQ(log[8], L"\u3000…… 変換完了");
   EXPECT_EQ(TabCtrl_GetCurSel(f.Control(app::kPageControl1)), 1);  // the log page is shown
   // A folder, or only other files: nothing starts, the log stays.
-  SendMessageW(f.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({dir.file("out"), dir.file("notes.txt")})), 0);
+  SendMessageW(f.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({dir.file("out"), dir.file("notes.txt")})),
+               0);
   EXPECT_EQ(LogLines(f).size(), 9u);
   EXPECT_EQ(Outputs().size(), 3u);
 }
@@ -225,8 +232,9 @@ TEST_F(Form1Test, SettingsSavedAtCloseAndRestored) {
   auto saved = testutil::ReadFile(dir.file("exe/orvantis.dat"));
   std::string text(saved.begin(), saved.end());
   // The remembered folder was empty in the file read, and stays so.
-  EXPECT_EQ(text, "120\r\n80\r\n500\r\n520\r\n0\r\n0\r\n0\r\n1\r\n0\r\n433A5CE59BB3E99DA25C\r\n"
-                  "433A5C7069636B65645C\r\n\r\n2\r\nWindows\r\n");
+  EXPECT_EQ(text,
+            "120\r\n80\r\n500\r\n520\r\n0\r\n0\r\n0\r\n1\r\n0\r\n433A5CE59BB3E99DA25C\r\n"
+            "433A5C7069636B65645C\r\n\r\n2\r\nWindows\r\n");
   TForm1 again(Options());
   EXPECT_TRUE(Checked(again, app::kRadioButtonFl4));
   EXPECT_TRUE(IsWindowEnabled(again.Control(app::kEditFl1)));

@@ -49,10 +49,13 @@ TEST(Cli, InfoAnswersAndRefuses) {
   EXPECT_NE(r.out.find("\"version\":600"), std::string::npos);
   EXPECT_NE(r.out.find("\"paper_mm\":[420,297]"), std::string::npos) << r.out;
 
-  struct Case { const char* file; const char* says; };
-  for (Case c : {Case{"magic.jww", "not a JWW file"}, Case{"version.jww", "version 219"},
-                 Case{"short.jww", "not a JWW file"}, Case{"garbage.jww", "not a JWW file"},
-                 Case{"missing.jww", "not found"}}) {
+  struct Case {
+    const char* file;
+    const char* says;
+  };
+  for (Case c :
+       {Case{"magic.jww", "not a JWW file"}, Case{"version.jww", "version 219"}, Case{"short.jww", "not a JWW file"},
+        Case{"garbage.jww", "not a JWW file"}, Case{"missing.jww", "not found"}}) {
     CliRun b = Cli("info " + dir.file(c.file));
     EXPECT_EQ(b.status, 1) << c.file;
     EXPECT_NE(b.out.find(c.says), std::string::npos) << c.file << ": " << b.out;
@@ -120,9 +123,8 @@ TEST(Cli, InfoCountsEveryKindDefinitionsAndImages) {
   for (const char* want :
        {"\"counts\":{\"line\":2,\"arc\":1,\"point\":1,\"text\":1,\"dimension\":1,\"solid\":1,\"block\":2}",
         "{\"number\":1,\"name\":\"outer\",\"members\":2,\"nested\":1,\"used\":true}",
-        "{\"number\":2,\"name\":\"inner\",\"members\":1,\"nested\":0,\"used\":true}",
-        "\"tree_nodes\":4", "\"images\":[{\"name\":\"p.png.gz\",\"size\":5}]", "\"utf16\":true",
-        "\"error\":null"}) {
+        "{\"number\":2,\"name\":\"inner\",\"members\":1,\"nested\":0,\"used\":true}", "\"tree_nodes\":4",
+        "\"images\":[{\"name\":\"p.png.gz\",\"size\":5}]", "\"utf16\":true", "\"error\":null"}) {
     EXPECT_NE(r.out.find(want), std::string::npos) << want << "\n" << r.out;
   }
 }

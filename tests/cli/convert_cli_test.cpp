@@ -47,10 +47,12 @@ TEST(ConvertCli, Usage) {
     int status;
     const char* says;
   };
-  for (Case c : {Case{"convert --help", 0, "--same-folder"}, {"--version", 0, "orvantis-cli 0."},
+  for (Case c : {Case{"convert --help", 0, "--same-folder"},
+                 {"--version", 0, "orvantis-cli 0."},
                  {"convert --dest /tmp --same-folder x.jww", 2, "at most one destination"},
                  {"convert --frobnicate x.jww", 2, "unknown option --frobnicate"},
-                 {"convert --same-folder", 2, "no files"}, {"convert --dest", 2, "--dest needs a folder"}}) {
+                 {"convert --same-folder", 2, "no files"},
+                 {"convert --dest", 2, "--dest needs a folder"}}) {
     CliRun r = Cli(c.args);
     EXPECT_EQ(r.status, c.status) << c.args << "\n" << r.out;
     EXPECT_TRUE(Has(r.out, c.says)) << c.args << "\n" << r.out;
@@ -192,8 +194,8 @@ TEST(ConvertCli, ParallelRunGivesWhatTheSequentialRunGives) {
   EXPECT_EQ(status[1], status[0]);
   EXPECT_EQ(logs[1], logs[0]);
   EXPECT_TRUE(outputs[1] == outputs[0]);
-  for (const char* name : {"plan.jww", "plan~1.jww", "plan~2.jww", "plan~3.jww", "cut.jww", "taken~1.jww",
-                           "taken~2.jww"})
+  for (const char* name :
+       {"plan.jww", "plan~1.jww", "plan~2.jww", "plan~3.jww", "cut.jww", "taken~1.jww", "taken~2.jww"})
     EXPECT_TRUE(outputs[1].count(name)) << name << "\n" << logs[1];
   EXPECT_EQ(outputs[1].size(), 8u) << logs[1];  // and taken.jww as it was
   EXPECT_TRUE(Has(logs[1], "OUT" + std::string(1, testutil::kDelim) + "other.jww\n　…… 変換失敗")) << logs[1];
@@ -214,7 +216,8 @@ RunResult RunAndList(const std::string& args, const std::string& folder) {
   CliRun run = Cli(args);
   r.status = run.status;
   r.log = run.out;
-  for (const auto& e : fs::directory_iterator(folder)) r.files[e.path().filename().string()] = testutil::ReadFile(e.path().string());
+  for (const auto& e : fs::directory_iterator(folder))
+    r.files[e.path().filename().string()] = testutil::ReadFile(e.path().string());
   return r;
 }
 
@@ -251,8 +254,9 @@ TEST(ConvertCli, ParallelRunLeavesTheRoomToTheFileInTurn) {
     testutil::TempDir dir;
     fs::create_directories(dir.file("out"));
     const size_t room = mid.size() * 3 / 2;
-    if (std::system(("mount -t tmpfs -o size=" + std::to_string(room) + " orvantis-test " + dir.file("out") +
-                     " 2>/dev/null").c_str()) != 0)
+    if (std::system(
+            ("mount -t tmpfs -o size=" + std::to_string(room) + " orvantis-test " + dir.file("out") + " 2>/dev/null")
+                .c_str()) != 0)
       GTEST_SKIP() << "needs a small file system of its own (mount -t tmpfs)";
     struct Unmount {
       std::string at;
@@ -277,7 +281,8 @@ TEST(ConvertCli, ParallelRunLeavesTheRoomToTheFileInTurn) {
 TEST(ConvertCli, CtrlCStopsAfterTheFileInProgress) {
 #ifdef _WIN32
   GTEST_SKIP() << "a console control event needs a console shared with the program; the run's stop rule is "
-                  "tested through the host (RunProc.EscapeStopsBeforeTheNextFile, RunProcJobs.AStopLetsTheFilesInProgressFinish)";
+                  "tested through the host (RunProc.EscapeStopsBeforeTheNextFile, "
+                  "RunProcJobs.AStopLetsTheFilesInProgressFinish)";
 #else
   // One file at a time, and two at once: a worker may be a few files ahead
   // of the log, so that run gets more files.
@@ -405,7 +410,8 @@ TEST(ConvertCli, OntoAFatFileSystemThroughFuse) {
   fs::create_directories(dir.file("mnt"));
   const std::string image = dir.file("fat.img"), mnt = dir.file("mnt");
   if (std::system(("mkfs.vfat -C " + image + " 8192 >/dev/null 2>&1 && fusefat -o rw+ " + image + " " + mnt +
-                   " >/dev/null 2>&1").c_str()) != 0)
+                   " >/dev/null 2>&1")
+                      .c_str()) != 0)
     GTEST_SKIP() << "this machine cannot mount a FUSE file system";
   struct Unmount {
     std::string at;
@@ -420,7 +426,8 @@ TEST(ConvertCli, OntoAFatFileSystemThroughFuse) {
   }
   EXPECT_EQ(testutil::ReadFile(mnt + "/plan.jww"), (std::vector<uint8_t>{'m', 'i', 'n', 'e'}));
   for (int k = 1; k <= 4; ++k)
-    EXPECT_TRUE(testutil::ReadFile(mnt + "/plan~" + std::to_string(k) + ".jww") == testutil::ReadFile(dir.file("plan.jww")))
+    EXPECT_TRUE(testutil::ReadFile(mnt + "/plan~" + std::to_string(k) + ".jww") ==
+                testutil::ReadFile(dir.file("plan.jww")))
         << k;
   EXPECT_FALSE(AnyTempOutput(mnt));
 }

@@ -20,7 +20,11 @@ namespace {
 
 // An escape sequence that would clear the screen, one that would write the
 // clipboard, the bell, a C1 control, DEL and a lone surrogate.
-const jww::JString kHostile = u"a\x1b[2Jb\x1b]52;c;SGk=\x07" u"c\u009b31md\x7f" u"e\xD800" u"f";
+const jww::JString kHostile =
+    u"a\x1b[2Jb\x1b]52;c;SGk=\x07"
+    u"c\u009b31md\x7f"
+    u"e\xD800"
+    u"f";
 
 // A UTF-16 drawing whose memo is `memo`.
 std::vector<uint8_t> DrawingWithMemo(const jww::JString& memo) {
@@ -55,7 +59,8 @@ std::string RawControl(const std::string& text) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     const bool c1 = c == 0xC2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) >= 0x80 &&
                     static_cast<unsigned char>(text[i + 1]) <= 0x9F;
-    if ((c < 0x20 && c != '\n' && c != '\r') || c == 0x7F || c1) return "byte " + std::to_string(c) + " at " + std::to_string(i);
+    if ((c < 0x20 && c != '\n' && c != '\r') || c == 0x7F || c1)
+      return "byte " + std::to_string(c) + " at " + std::to_string(i);
   }
   return "";
 }
@@ -70,9 +75,10 @@ TEST(TextsOut, ControlCharactersNeverReachTheTerminal) {
 #endif
   for (const std::string& name : names) testutil::WriteFile(name, DrawingWithMemo(kHostile));
   fs::create_directories(dir.file("out"));
-  for (const std::string& args : {"info " + Quoted(names[0]), "info " + Quoted(names.back()),
-                                  "convert --why --dest " + dir.file("out") + " " + Quoted(names.back()),
-                                  "convert --progress --dest " + dir.file("nonexistent") + " " + Quoted(names.back())}) {
+  for (const std::string& args :
+       {"info " + Quoted(names[0]), "info " + Quoted(names.back()),
+        "convert --why --dest " + dir.file("out") + " " + Quoted(names.back()),
+        "convert --progress --dest " + dir.file("nonexistent") + " " + Quoted(names.back())}) {
     testutil::CliRun r = Cli(args);
     EXPECT_EQ(RawControl(r.out), "") << args << "\n" << r.out;
     if (args == "info " + Quoted(names[0])) {

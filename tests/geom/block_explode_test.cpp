@@ -20,8 +20,8 @@ struct Ins {
 // A drawing with one top-level line, the given insertions, and definitions
 // whose members the callback writes (it gets the definition's number).
 template <class Members>
-TJwwData Drawing(const std::vector<Ins>& top, const std::vector<std::pair<uint32_t, uint32_t>>& defs,
-                 Members members, int ver = 600) {
+TJwwData Drawing(const std::vector<Ins>& top, const std::vector<std::pair<uint32_t, uint32_t>>& defs, Members members,
+                 int ver = 600) {
   Bytes b;
   fixture::HeaderOptions o;
   o.ver = ver;
@@ -168,7 +168,8 @@ TEST(BlockExplode, PointRotationRule) {
     EXPECT_EQ(d.EntTen[1].dBairitsu, 1.0);
     EXPECT_EQ(d.EntTen[1].bKariten, 1u);
   }
-  TJwwData d = Drawing({{0, 0, 1, 1, kPi / 2, 1}}, {{1, 1}}, [](Stream& s, uint32_t) { s.Ten(Attr{}, 1, 0, 0, 0, 0, 1); });
+  TJwwData d =
+      Drawing({{0, 0, 1, 1, kPi / 2, 1}}, {{1, 1}}, [](Stream& s, uint32_t) { s.Ten(Attr{}, 1, 0, 0, 0, 0, 1); });
   ASSERT_TRUE(geom::BlockExplode(d));
   EXPECT_NEAR(d.EntTen[0].start_y, 1.0, 1e-12);
 }
@@ -203,9 +204,9 @@ TEST(BlockExplode, DimensionValuesFollowThePlacement) {
     double sx, rot, groupScale;
     const char16_t* value;
   } cases[] = {
-      {0x0002, 1, 0, 1, u"30"},     {0x0000, 1, 0, 1, u"30"},     {0x0002, 1, 0, 100, u"30"},
-      {0x0002, 2, 0, 1, u"60"},     {0x0000, 2, 0, 1, u"60"},     {0x0002, 2, 0, 100, u"6000"},
-      {0x0000, 2, 0, 100, u"6000"}, {0x0000, 1, kPi / 2, 1, u"30"}, {0x0002, 1, kPi / 2, 100, u"3000"},
+      {0x0002, 1, 0, 1, u"30"},           {0x0000, 1, 0, 1, u"30"},       {0x0002, 1, 0, 100, u"30"},
+      {0x0002, 2, 0, 1, u"60"},           {0x0000, 2, 0, 1, u"60"},       {0x0002, 2, 0, 100, u"6000"},
+      {0x0000, 2, 0, 100, u"6000"},       {0x0000, 1, kPi / 2, 1, u"30"}, {0x0002, 1, kPi / 2, 100, u"3000"},
       {0x0000, 1, kPi / 2, 100, u"3000"},
   };
   for (const auto& c : cases) {
@@ -267,10 +268,14 @@ TEST(BlockExplode, ArcSolidRules) {
     double inner;  // the new inner radius, for rings
   };
   const double turn = 6.283185307179576;
-  for (Case c : {Case{"101 full", 101, 1, 1, 0.3, 1.0, 100, true, 0}, {"101 sector", 101, 1, 1, 0.3, 1.0, 5, false, 0},
-                 {"111 full", 111, 1, 1, 0.3, 1.0, 1, true, 0}, {"111 arc", 111, 1, 1, 0.3, 1.0, 0, false, 0},
-                 {"105 whole turn", 105, 1, 1, 0.3, turn, 5, true, 5}, {"105 no sweep", 105, 1, 1, 0.3, 0, 5, true, 5},
-                 {"105 part", 105, 1, 1, 0.3, 1.0, 5, false, 5}, {"105 stretched", 105, 2, 0.8, 0.3, turn, 5, true, 8},
+  for (Case c : {Case{"101 full", 101, 1, 1, 0.3, 1.0, 100, true, 0},
+                 {"101 sector", 101, 1, 1, 0.3, 1.0, 5, false, 0},
+                 {"111 full", 111, 1, 1, 0.3, 1.0, 1, true, 0},
+                 {"111 arc", 111, 1, 1, 0.3, 1.0, 0, false, 0},
+                 {"105 whole turn", 105, 1, 1, 0.3, turn, 5, true, 5},
+                 {"105 no sweep", 105, 1, 1, 0.3, 0, 5, true, 5},
+                 {"105 part", 105, 1, 1, 0.3, 1.0, 5, false, 5},
+                 {"105 stretched", 105, 2, 0.8, 0.3, turn, 5, true, 8},
                  {"106 stretched", 106, 2, 0.8, 0.3, turn, 5, true, 6}}) {
     const double sx = c.sy == 1 ? -1 : 1;
     TJwwData d = Drawing({{0, 0, sx, c.sy, 0, 1}}, {{1, 1}}, [&](Stream& s, uint32_t) {

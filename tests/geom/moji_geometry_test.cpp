@@ -21,8 +21,7 @@ std::string Utf8(const JString& s) { return jww::ToUtf8(s); }
 
 Transform Rotation(double deg, double scale = 1) {
   const double a = deg / 180 * kPi;
-  return {0, 0, scale * std::cos(a), -scale * std::sin(a), scale * std::sin(a),
-          scale * std::cos(a)};
+  return {0, 0, scale * std::cos(a), -scale * std::sin(a), scale * std::sin(a), scale * std::cos(a)};
 }
 Transform Scale(double sx, double sy) { return {0, 0, sx, 0, 0, sy}; }
 
@@ -36,11 +35,11 @@ TEST(MojiGeomMojiWidth, HalfAndFullWidthCharacters) {
       {u"", 4, 1, 0},
       {u"A", 4, 1, 2},
       {u"AB", 4, 1, 4.5},
-      {u"\u3042\u3044", 4, 1, 9},       // two full-width: 2*size + spacing
-      {u"A\u3042", 4, 1, 6.5},          // half spacing after a half-width one
-      {u"\u3042A", 4, 1, 7},            // full spacing after a full-width one
-      {u"\uFF71", 4, 1, 2},             // half-width katakana is one byte
-      {u"\u6F3E\u7464", 4, 0, 8},       // lead bytes from 0xE0
+      {u"\u3042\u3044", 4, 1, 9},  // two full-width: 2*size + spacing
+      {u"A\u3042", 4, 1, 6.5},     // half spacing after a half-width one
+      {u"\u3042A", 4, 1, 7},       // full spacing after a full-width one
+      {u"\uFF71", 4, 1, 2},        // half-width katakana is one byte
+      {u"\u6F3E\u7464", 4, 0, 8},  // lead bytes from 0xE0
       {u"\u6F22\u5B57", 3, 0.5, 6.5},
       {u"12.5", 2, 0, 4},
   };
@@ -68,32 +67,59 @@ struct PlaceCase {
 
 TEST(MojiGeomTransformMoji, Table) {
   const PlaceCase cases[] = {
-      {"translation rounds, keeps kind", {3, 4, 1, 0, 0, 1}, 1005, {0, 0}, {10, 0},
-       2.123456, 3.00004, 0.55556, {3, 4}, {13, 4}, 2.1235, 3, 0.5556, 1005},
-      {"scale 2", Scale(2, 2), 1005, {1, 1}, {11, 1}, 2, 3, 0.5, {2, 2}, {22, 2},
-       4, 6, 1, 1000},
-      {"scale 2, kind 3", Scale(2, 2), 3, {0, 0}, {10, 0}, 2, 3, 0.5, {0, 0},
-       {20, 0}, 4, 6, 1, 0},
-      {"mirror in x reads forward", Scale(-1, 1), 2, {0, 0}, {10, 0}, 2, 3, 0.5,
-       {-10, 0}, {0, 0}, 2, 3, 0.5, 0},
-      {"mirror in y swaps too", Scale(1, -1), 0, {0, 0}, {10, 0}, 2, 3, 0.5,
-       {10, 0}, {0, 0}, 2, 3, 0.5, 0},
-      {"half turn keeps order", Scale(-1, -1), 0, {0, 0}, {10, 0}, 2, 3, 0.5,
-       {0, 0}, {-10, 0}, 2, 3, 0.5, 0},
-      {"tiny scale: sizes floor, spacing 0", Scale(1e-6, 1e-6), 7, {0, 0},
-       {10, 0}, 5, 5, 5, {0, 0}, {1e-5, 0}, 0.0001, 0.0001, 0, 0},
-      {"zero spacing stays zero", Scale(3, 3), 0, {0, 0}, {1, 0}, 1, 1, 0,
-       {0, 0}, {3, 0}, 3, 3, 0, 0},
-      {"unequal scale, horizontal", Scale(2, 3), 0, {0, 0}, {10, 0}, 1, 1, 1,
-       {0, 0}, {20, 0}, 2, 3, 2, 0},
-      {"unequal scale, upward", Scale(2, 3), 0, {0, 0}, {0, 10}, 1, 1, 1,
-       {0, 0}, {0, 30}, 3, 2, 3, 0},
-      {"shear: height square to base line", {0, 0, 1, 1, 0, 1}, 0, {0, 0},
-       {10, 0}, 1, 1, 1, {0, 0}, {10, 0}, 1, 1, 1, 0},
+      {"translation rounds, keeps kind",
+       {3, 4, 1, 0, 0, 1},
+       1005,
+       {0, 0},
+       {10, 0},
+       2.123456,
+       3.00004,
+       0.55556,
+       {3, 4},
+       {13, 4},
+       2.1235,
+       3,
+       0.5556,
+       1005},
+      {"scale 2", Scale(2, 2), 1005, {1, 1}, {11, 1}, 2, 3, 0.5, {2, 2}, {22, 2}, 4, 6, 1, 1000},
+      {"scale 2, kind 3", Scale(2, 2), 3, {0, 0}, {10, 0}, 2, 3, 0.5, {0, 0}, {20, 0}, 4, 6, 1, 0},
+      {"mirror in x reads forward", Scale(-1, 1), 2, {0, 0}, {10, 0}, 2, 3, 0.5, {-10, 0}, {0, 0}, 2, 3, 0.5, 0},
+      {"mirror in y swaps too", Scale(1, -1), 0, {0, 0}, {10, 0}, 2, 3, 0.5, {10, 0}, {0, 0}, 2, 3, 0.5, 0},
+      {"half turn keeps order", Scale(-1, -1), 0, {0, 0}, {10, 0}, 2, 3, 0.5, {0, 0}, {-10, 0}, 2, 3, 0.5, 0},
+      {"tiny scale: sizes floor, spacing 0",
+       Scale(1e-6, 1e-6),
+       7,
+       {0, 0},
+       {10, 0},
+       5,
+       5,
+       5,
+       {0, 0},
+       {1e-5, 0},
+       0.0001,
+       0.0001,
+       0,
+       0},
+      {"zero spacing stays zero", Scale(3, 3), 0, {0, 0}, {1, 0}, 1, 1, 0, {0, 0}, {3, 0}, 3, 3, 0, 0},
+      {"unequal scale, horizontal", Scale(2, 3), 0, {0, 0}, {10, 0}, 1, 1, 1, {0, 0}, {20, 0}, 2, 3, 2, 0},
+      {"unequal scale, upward", Scale(2, 3), 0, {0, 0}, {0, 10}, 1, 1, 1, {0, 0}, {0, 30}, 3, 2, 3, 0},
+      {"shear: height square to base line",
+       {0, 0, 1, 1, 0, 1},
+       0,
+       {0, 0},
+       {10, 0},
+       1,
+       1,
+       1,
+       {0, 0},
+       {10, 0},
+       1,
+       1,
+       1,
+       0},
   };
   for (const auto& c : cases) {
-    const MojiPlace p =
-        TransformMoji(c.kind, c.s, c.e, c.along, c.across, c.spacing, c.t);
+    const MojiPlace p = TransformMoji(c.kind, c.s, c.e, c.along, c.across, c.spacing, c.t);
     ExpectPoint(p.s, c.s2.x, c.s2.y, c.name);
     ExpectPoint(p.e, c.e2.x, c.e2.y, c.name);
     EXPECT_EQ(p.along, c.along2) << c.name;
@@ -105,26 +131,22 @@ TEST(MojiGeomTransformMoji, Table) {
 
 TEST(MojiGeomTransformSunpoMoji, CentresNewTextOnMappedMiddle) {
   // "10" at size 2 without spacing is 2 wide.
-  const MojiPlace turned = TransformSunpoMoji(0, u"10", {0, 0}, {10, 0}, 2, 3, 0,
-                                              Rotation(90));
+  const MojiPlace turned = TransformSunpoMoji(0, u"10", {0, 0}, {10, 0}, 2, 3, 0, Rotation(90));
   ExpectPoint(turned.s, 0, 4, "turned start");
   ExpectPoint(turned.e, 0, 6, "turned end");
 
-  const MojiPlace mirrored = TransformSunpoMoji(0, u"1234", {0, 0}, {10, 0}, 2, 3,
-                                                1, Scale(-1, 1));
+  const MojiPlace mirrored = TransformSunpoMoji(0, u"1234", {0, 0}, {10, 0}, 2, 3, 1, Scale(-1, 1));
   const double half = MojiWidth(u"1234", 2, 1) / 2;
   ExpectPoint(mirrored.s, -5 - half, 0, "mirrored start");
   ExpectPoint(mirrored.e, -5 + half, 0, "mirrored end");
 
   // A pure translation moves the base line as it is.
-  const MojiPlace moved = TransformSunpoMoji(0, u"10", {0, 0}, {10, 0}, 2, 3, 0,
-                                             {5, 5, 1, 0, 0, 1});
+  const MojiPlace moved = TransformSunpoMoji(0, u"10", {0, 0}, {10, 0}, 2, 3, 0, {5, 5, 1, 0, 0, 1});
   ExpectPoint(moved.s, 5, 5, "moved start");
   ExpectPoint(moved.e, 15, 5, "moved end");
 }
 
-TEntJwwMoji Text(const char16_t* str, double ex, double ey, double sx,
-                 double sy, uint16_t sFlg = 0) {
+TEntJwwMoji Text(const char16_t* str, double ex, double ey, double sx, double sy, uint16_t sFlg = 0) {
   TEntJwwMoji m;
   m.att.lGroup = 3;
   m.att.nPenStyle = 1;
@@ -204,36 +226,22 @@ TEST(MojiGeomTransformMojiElement, ImageReferenceRebuilt) {
   const double c300 = std::cos(300.0 / 180 * kPi) * 10;
   const double s300 = std::sin(300.0 / 180 * kPi) * 10;
   const ImageCase cases[] = {
-      {"scaled by 0.5", u"^@BMpic.bmp,40,20", 10, 0, Scale(0.5, 0.5),
-       "^@BMpic.bmp,20,10"},
-      {"turned by 90", u"^@BMpic.bmp,40,20", 10, 0, Rotation(90),
-       "^@BMpic.bmp,40,20,0,0,1,90"},
-      {"single field, scaled and turned", u"^@BMpic.bmp,40", 10, 0,
-       Rotation(90, 0.5), "^@BMpic.bmp,20"},
+      {"scaled by 0.5", u"^@BMpic.bmp,40,20", 10, 0, Scale(0.5, 0.5), "^@BMpic.bmp,20,10"},
+      {"turned by 90", u"^@BMpic.bmp,40,20", 10, 0, Rotation(90), "^@BMpic.bmp,40,20,0,0,1,90"},
+      {"single field, scaled and turned", u"^@BMpic.bmp,40", 10, 0, Rotation(90, 0.5), "^@BMpic.bmp,20"},
       {"single field, turned", u"^@BMpic.bmp,40", 10, 0, Rotation(33), "^@BMpic.bmp,40"},
       {"single zero field", u"^@BMpic.bmp,0", 10, 0, Scale(2, 2), "^@BMpic.bmp,0.0001"},
-      {"angle wraps below 0", u"^@BMpic.bmp,40,20,0,0,1,10", c300, s300,
-       Rotation(90), "^@BMpic.bmp,40,20,0,0,1,100"},
-      {"angle wraps above 360", u"^@BMpic.bmp,40,20,0,0,1,350", 10, 0,
-       Rotation(90), "^@BMpic.bmp,40,20,0,0,1,80"},
-      {"three fields grow to six", u"^@BMpic.bmp,40,20,5", 10, 0, Rotation(90),
-       "^@BMpic.bmp,40,20,5,0,1,90"},
-      {"three fields stay two unturned", u"^@BMpic.bmp,40,20,5", 10, 0,
-       Scale(2, 2), "^@BMpic.bmp,80,40"},
-      {"zero width becomes 100", u"^@BMa,0,10", 10, 0, {1, 1, 1, 0, 0, 1},
-       "^@BMa,100,10"},
-      {"after a sixth comma ignored", u"^@BMa,40,20,1,2,3,45,xyz", 10, 0,
-       {1, 1, 1, 0, 0, 1}, "^@BMa,40,20,1,2,3,45"},
-      {"fields rewritten", u"^@BMa,40.0,20,1.50, 2,3,45.00", 10, 0,
-       {1, 1, 1, 0, 0, 1}, "^@BMa,40,20,1.5,2,3,45"},
-      {"tiny scale floors sizes", u"^@BMa,40,20", 10, 0, Scale(1e-6, 1e-6),
-       "^@BMa,0.0001,0.0001"},
-      {"unequal scale follows x", u"^@BMa,40,20", 10, 0, Scale(0.5, 3),
-       "^@BMa,20,10"},
-      {"mirror keeps direction", u"^@BMa,40,20", 10, 0, Scale(-1, 1),
-       "^@BMa,40,20"},
-      {"carried image", u"^@BM%temp%pic.bmp,40,20", 10, 0, Scale(2, 2),
-       "^@BM%temp%pic.bmp,80,40"},
+      {"angle wraps below 0", u"^@BMpic.bmp,40,20,0,0,1,10", c300, s300, Rotation(90), "^@BMpic.bmp,40,20,0,0,1,100"},
+      {"angle wraps above 360", u"^@BMpic.bmp,40,20,0,0,1,350", 10, 0, Rotation(90), "^@BMpic.bmp,40,20,0,0,1,80"},
+      {"three fields grow to six", u"^@BMpic.bmp,40,20,5", 10, 0, Rotation(90), "^@BMpic.bmp,40,20,5,0,1,90"},
+      {"three fields stay two unturned", u"^@BMpic.bmp,40,20,5", 10, 0, Scale(2, 2), "^@BMpic.bmp,80,40"},
+      {"zero width becomes 100", u"^@BMa,0,10", 10, 0, {1, 1, 1, 0, 0, 1}, "^@BMa,100,10"},
+      {"after a sixth comma ignored", u"^@BMa,40,20,1,2,3,45,xyz", 10, 0, {1, 1, 1, 0, 0, 1}, "^@BMa,40,20,1,2,3,45"},
+      {"fields rewritten", u"^@BMa,40.0,20,1.50, 2,3,45.00", 10, 0, {1, 1, 1, 0, 0, 1}, "^@BMa,40,20,1.5,2,3,45"},
+      {"tiny scale floors sizes", u"^@BMa,40,20", 10, 0, Scale(1e-6, 1e-6), "^@BMa,0.0001,0.0001"},
+      {"unequal scale follows x", u"^@BMa,40,20", 10, 0, Scale(0.5, 3), "^@BMa,20,10"},
+      {"mirror keeps direction", u"^@BMa,40,20", 10, 0, Scale(-1, 1), "^@BMa,40,20"},
+      {"carried image", u"^@BM%temp%pic.bmp,40,20", 10, 0, Scale(2, 2), "^@BM%temp%pic.bmp,80,40"},
   };
   for (const auto& c : cases) {
     TEntJwwMoji m = Text(c.str, c.ex, c.ey, 2, 3);
@@ -242,8 +250,7 @@ TEST(MojiGeomTransformMojiElement, ImageReferenceRebuilt) {
     EXPECT_EQ(m.degKakudo, 0) << c.name;
     // Laid horizontally from the start, as long as the new string.
     EXPECT_EQ(m.end_y, m.start_y) << c.name;
-    EXPECT_EQ(m.end_x, m.start_x + MojiWidth(m.str, m.dSizeX, m.dKankaku))
-        << c.name;
+    EXPECT_EQ(m.end_x, m.start_x + MojiWidth(m.str, m.dSizeX, m.dKankaku)) << c.name;
     EXPECT_EQ(m.strFontName, u"Gothic") << c.name;
   }
 }
@@ -270,7 +277,7 @@ TEST(MojiGeomMakeSunpoText, FormatBits) {
       {0xC080, 0, 1234.5, 1, u"1234.50"},  // decimals: 12 mod 10
       {0x0040, 0, 1234.5, 1, u"1,235"},    // no point: nothing stripped
       {0x0040, 0, 1230, 1, u"1,230"},
-      {0x3040, 0, 12, 1, u"12."},          // the point stays
+      {0x3040, 0, 12, 1, u"12."},  // the point stays
       {0x3040, 0, 12.5, 1, u"12.5"},
       {0x2100, 0, 1234.567, 1, u"1234.56"},  // truncate
       {0x2200, 0, 1234.561, 1, u"1234.57"},  // round up
@@ -286,14 +293,14 @@ TEST(MojiGeomMakeSunpoText, FormatBits) {
       {0x2800, 0x200, 1234.5, 1, u"1234.5\u03C6"},
       {0x2400, 0x300, 1234.5, 1, u"R1234.5"},
       {0x2C00, 0x200, 1234.5, 1, u"\u03C61234.5"},  // front wins
-      {0x2000, 0x100, 1234.5, 1, u"1234.5"},         // no place for the mark
+      {0x2000, 0x100, 1234.5, 1, u"1234.5"},        // no place for the mark
       {0x2400, 0, 1234.5, 1, u"1234.5"},
       {0x2408, 0x100, 1234.5, 1, u"\uFF32\uFF11\uFF12\uFF13\uFF14\uFF0E\uFF15"},
       {0x2028, 0, 1234.5, 1, u"\uFF11\uFF12\uFF13\uFF14\uFF0E\uFF15mm"},
       {0x1038, 0x200, 2500, 1, u"\uFF12\uFF0E\uFF15\uFF4D"},
       {0x2848, 0x200, 1234.5, 1, u"\uFF11\uFF0C\uFF12\uFF13\uFF14\uFF0E\uFF15\u03C6"},
       {0x0000, 0, 1234.5, 2, u"2469"},
-      {0x2000, 0, 1234.5, 0, u"1234.5"},   // scale 0 or below counts as 1
+      {0x2000, 0, 1234.5, 0, u"1234.5"},  // scale 0 or below counts as 1
       {0x2000, 0, 1234.5, -5, u"1234.5"},
       {0x2000, 0, 1234.5, std::nan(""), u"1234.5"},
       {0x2000, 0, 0.000001, 1, u"0"},
@@ -302,8 +309,7 @@ TEST(MojiGeomMakeSunpoText, FormatBits) {
       {0x5000, 0, 0.00002, 1, u"0.00002"},
   };
   for (const auto& c : cases) {
-    const JString t = MakeSunpoText(c.F, c.G, {0, 0}, {c.length, 0},
-                                    {0, 0, 1, 0, 0, 1}, c.scale);
+    const JString t = MakeSunpoText(c.F, c.G, {0, 0}, {c.length, 0}, {0, 0, 1, 0, 0, 1}, c.scale);
     EXPECT_EQ(Utf8(t), Utf8(c.text)) << std::hex << c.F << " G " << c.G;
   }
 }

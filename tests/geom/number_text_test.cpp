@@ -21,32 +21,13 @@ struct ParseCase {
 
 TEST(MojiGeomStrToFloatZero, Table) {
   const ParseCase cases[] = {
-      {u"", 0},
-      {u"12.5", 12.5},
-      {u"  7", 7},
-      {u"-3.25", -3.25},
-      {u"+4", 4},
-      {u"5.", 5},
-      {u".5", 0.5},
-      {u"1E-6", 1e-6},
-      {u"1.5E20", 1.5e20},
-      {u"2e+3", 2000},
-      {u"0.1", 0.1},
-      {u"abc", 0},
-      {u"12a", 0},
-      {u"1.2.3", 0},
-      {u".", 0},
-      {u"-", 0},
-      {u"1e", 0},
-      {u"1e+", 0},
-      {u"7 ", 0},       // trailing space: not wholly a number
-      {u"\t7", 0},      // only spaces are skipped
-      {u"1e999", 0},    // not representable
-      {u"nan", 0},
-      {u"inf", 0},
-      {u"0x10", 0},
-      {u"1,5", 0},
-      {u"\uFF11\uFF12", 0},  // full-width digits
+      {u"", 0},      {u"12.5", 12.5}, {u"  7", 7},     {u"-3.25", -3.25},   {u"+4", 4},
+      {u"5.", 5},    {u".5", 0.5},    {u"1E-6", 1e-6}, {u"1.5E20", 1.5e20}, {u"2e+3", 2000},
+      {u"0.1", 0.1}, {u"abc", 0},     {u"12a", 0},     {u"1.2.3", 0},       {u".", 0},
+      {u"-", 0},     {u"1e", 0},      {u"1e+", 0},     {u"7 ", 0},  // trailing space: not wholly a number
+      {u"\t7", 0},                                                  // only spaces are skipped
+      {u"1e999", 0},                                                // not representable
+      {u"nan", 0},   {u"inf", 0},     {u"0x10", 0},    {u"1,5", 0},         {u"\uFF11\uFF12", 0},  // full-width digits
   };
   for (const auto& c : cases) {
     EXPECT_EQ(StrToFloatZero(c.text), c.value) << Utf8(c.text);
@@ -120,7 +101,7 @@ TEST(MojiGeomFormatFixed, FixedAndGrouped) {
       {9, 0.1, "0.100000000", "0.100000000"},
       {2, -0.0, "0.00", "0.00"},
       {2, -0.001, "0.00", "0.00"},  // no sign without a nonzero digit
-      {-1, 2.4, "2", "2"},           // fewer than 0 decimals: none
+      {-1, 2.4, "2", "2"},          // fewer than 0 decimals: none
       {1, 1000, "1000.0", "1,000.0"},
   };
   for (const auto& c : cases) {

@@ -24,13 +24,12 @@ TEST(Func2VectorAngle, DirectionsInHalfOpenTurn) {
       {-1, 0, kPi},
       {-1, -0.0, kPi},  // negative zero must not give -pi
       {0, -1, 3 * kPi / 2},
-      {1e-15, 1, kPi / 2},       // one tiny part is not a null vector
-      {1e-15, -1e-15, 0},        // both below 1e-14: null vector
+      {1e-15, 1, kPi / 2},  // one tiny part is not a null vector
+      {1e-15, -1e-15, 0},   // both below 1e-14: null vector
       {-9.9e-15, 9.9e-15, 0},
   };
   for (const auto& c : cases) {
-    EXPECT_NEAR(VectorAngle(c.dx, c.dy), c.expected, 1e-15)
-        << c.dx << "," << c.dy;
+    EXPECT_NEAR(VectorAngle(c.dx, c.dy), c.expected, 1e-15) << c.dx << "," << c.dy;
   }
 }
 
@@ -106,8 +105,7 @@ TEST(Func2RoundDigits, ModesAndDigitCounts) {
       {0.125, 2, -1, 0.13},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(RoundDigits(c.v, c.digits, c.mode), c.expected)
-        << c.v << " d=" << c.digits << " m=" << c.mode;
+    EXPECT_EQ(RoundDigits(c.v, c.digits, c.mode), c.expected) << c.v << " d=" << c.digits << " m=" << c.mode;
   }
 }
 
@@ -126,15 +124,12 @@ struct LineDistanceCase {
 
 TEST(Func2PointLineDistance, MeasuresSquareToTheLine) {
   const LineDistanceCase cases[] = {
-      {0, 0, 10, 0, 5, 3, 3},
-      {0, 0, 10, 0, 50, -3, 3},   // beyond the end: the line, not the segment
-      {2, 0, 2, 10, 5, 7, 3},
-      {0, 0, 1, 1, 0, 2, std::sqrt(2.0)},
-      {1, 1, 1, 1, 4, 5, 4},      // equal points: distance in y only
+      {0, 0, 10, 0, 5, 3, 3}, {0, 0, 10, 0, 50, -3, 3},  // beyond the end: the line, not the segment
+      {2, 0, 2, 10, 5, 7, 3}, {0, 0, 1, 1, 0, 2, std::sqrt(2.0)},
+      {1, 1, 1, 1, 4, 5, 4},  // equal points: distance in y only
   };
   for (const auto& c : cases) {
-    EXPECT_NEAR(PointLineDistance(c.x1, c.y1, c.x2, c.y2, c.px, c.py),
-                c.expected, 1e-14);
+    EXPECT_NEAR(PointLineDistance(c.x1, c.y1, c.x2, c.y2, c.px, c.py), c.expected, 1e-14);
   }
 }
 
@@ -146,22 +141,14 @@ struct SpanCase {
 
 TEST(Func2WithinSegmentSpan, EndsWithinTolerance) {
   const SpanCase cases[] = {
-      {0, 0, 10, 0, 5, 2, true, 2},
-      {0, 0, 10, 0, 5, -2, true, -2},
-      {0, 0, 10, 0, -1e-13, 1, true, 1},
-      {0, 0, 10, 0, -1e-11, 1, false, 1},
-      {0, 0, 10, 0, 10 + 5e-13, 0, true, 0},
-      {0, 0, 10, 0, 11, 0, false, 0},
+      {0, 0, 10, 0, 5, 2, true, 2},       {0, 0, 10, 0, 5, -2, true, -2},        {0, 0, 10, 0, -1e-13, 1, true, 1},
+      {0, 0, 10, 0, -1e-11, 1, false, 1}, {0, 0, 10, 0, 10 + 5e-13, 0, true, 0}, {0, 0, 10, 0, 11, 0, false, 0},
       {10, 0, 0, 0, 5, 2, true, -2},  // reversed direction flips the side
-      {0, 0, 3, 4, 3, 4, true, 0},
-      {0, 0, 3, 4, -4, 3, true, 5},
-      {0, 0, 3, 4, 6, 8, false, 0},
+      {0, 0, 3, 4, 3, 4, true, 0},        {0, 0, 3, 4, -4, 3, true, 5},          {0, 0, 3, 4, 6, 8, false, 0},
   };
   for (const auto& c : cases) {
     double offset = 99;
-    EXPECT_EQ(WithinSegmentSpan(c.x1, c.y1, c.x2, c.y2, c.px, c.py, offset),
-              c.within)
-        << c.px << "," << c.py;
+    EXPECT_EQ(WithinSegmentSpan(c.x1, c.y1, c.x2, c.y2, c.px, c.py, offset), c.within) << c.px << "," << c.py;
     EXPECT_NEAR(offset, c.offset, 1e-13);
   }
 }
@@ -255,12 +242,9 @@ TEST(Func2Transform, MapsAndRecognisesIdentity) {
     bool identity;
   };
   const Case cases[] = {
-      {{5, -3, 1, 0, 0, 1}, true},
-      {{0, 0, 1 + 1e-14, -1e-14, 1e-14, 1 - 1e-14}, true},
-      {{0, 0, 1 + 1e-13, 0, 0, 1}, false},
-      {{0, 0, 1, 2e-14, 0, 1}, false},
-      {{0, 0, -1, 0, 0, 1}, false},
-      {{0, 0, 1, 0, 0, -1}, false},
+      {{5, -3, 1, 0, 0, 1}, true},         {{0, 0, 1 + 1e-14, -1e-14, 1e-14, 1 - 1e-14}, true},
+      {{0, 0, 1 + 1e-13, 0, 0, 1}, false}, {{0, 0, 1, 2e-14, 0, 1}, false},
+      {{0, 0, -1, 0, 0, 1}, false},        {{0, 0, 1, 0, 0, -1}, false},
   };
   for (const auto& c : cases) EXPECT_EQ(c.t.IsIdentity(), c.identity);
 }

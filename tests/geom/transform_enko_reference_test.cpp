@@ -46,8 +46,8 @@ geom::EnkoArc Reference(uint32_t full, double cx, double cy, double r, double f,
   P z = MapT(t, cx, cy);
   o.cx = z.x;
   o.cy = z.y;
-  bool simple = std::fabs(std::fabs(t.r1) - std::fabs(t.r4)) <= 1e-14 && std::fabs(t.r2) <= 1e-14 &&
-                std::fabs(t.r3) <= 1e-14;
+  bool simple =
+      std::fabs(std::fabs(t.r1) - std::fabs(t.r4)) <= 1e-14 && std::fabs(t.r2) <= 1e-14 && std::fabs(t.r3) <= 1e-14;
   double tStar = 0;
   if (!simple) {
     double best = 0, tt = 0, k = 1;
@@ -110,10 +110,10 @@ TEST(TransformEnkoReference, BitForBitOnRandomArcsAndMaps) {
   auto unit = [&] { return static_cast<double>(rng() >> 11) * 0x1.0p-53; };
   for (int i = 0; i < 3000; ++i) {
     double rot = (unit() - 0.5) * 8, sx = (unit() - 0.3) * 4, sy = (unit() - 0.3) * 4;
-    if (i % 5 == 0) sy = sx;           // uniform scales, mirrored or not
+    if (i % 5 == 0) sy = sx;  // uniform scales, mirrored or not
     if (i % 7 == 0) rot = 0;
-    geom::Transform t{(unit() - 0.5) * 1000, (unit() - 0.5) * 1000, std::cos(rot) * sx, -std::sin(rot) * sy,
-                      std::sin(rot) * sx, std::cos(rot) * sy};
+    geom::Transform t{(unit() - 0.5) * 1000, (unit() - 0.5) * 1000, std::cos(rot) * sx,
+                      -std::sin(rot) * sy,   std::sin(rot) * sx,    std::cos(rot) * sy};
     double cx = (unit() - 0.5) * 500, cy = (unit() - 0.5) * 500, r = unit() * 100, f = unit() * 2;
     double s = (unit() - 0.5) * 10, w = (unit() - 0.5) * 14, tau = (unit() - 0.5) * 10;
     uint32_t full = static_cast<uint32_t>(rng() % 3);

@@ -20,15 +20,10 @@ struct Arc {
 // Point of parameter a on an ellipse arc.
 DPoint ArcPoint(double cx, double cy, double r, double f, double tau, double a) {
   const double x = r * std::cos(a), y = r * f * std::sin(a);
-  return {cx + x * std::cos(tau) - y * std::sin(tau),
-          cy + x * std::sin(tau) + y * std::cos(tau)};
+  return {cx + x * std::cos(tau) - y * std::sin(tau), cy + x * std::sin(tau) + y * std::cos(tau)};
 }
-DPoint ArcPoint(const Arc& e, double a) {
-  return ArcPoint(e.cx, e.cy, e.r, e.f, e.tau, a);
-}
-DPoint ArcPoint(const EnkoArc& e, double a) {
-  return ArcPoint(e.cx, e.cy, e.r, e.f, e.tau, a);
-}
+DPoint ArcPoint(const Arc& e, double a) { return ArcPoint(e.cx, e.cy, e.r, e.f, e.tau, a); }
+DPoint ArcPoint(const EnkoArc& e, double a) { return ArcPoint(e.cx, e.cy, e.r, e.f, e.tau, a); }
 
 EnkoArc Map(uint32_t full, const Arc& e, const Transform& t) {
   return TransformEnko(full, e.cx, e.cy, e.r, e.f, e.s, e.w, e.tau, t);
@@ -42,16 +37,14 @@ double AngleGap(double a, double b) {
   return d;
 }
 
-void ExpectNearPoint(const DPoint& a, const DPoint& b, double tol,
-                     const char* what) {
+void ExpectNearPoint(const DPoint& a, const DPoint& b, double tol, const char* what) {
   EXPECT_NEAR(a.x, b.x, tol) << what;
   EXPECT_NEAR(a.y, b.y, tol) << what;
 }
 
 // The mapped arc must run through the images of the source arc's start,
 // middle and end, counterclockwise (a mirror exchanges start and end).
-void ExpectSameArc(const Arc& e, const Transform& t, const EnkoArc& m,
-                   double tol) {
+void ExpectSameArc(const Arc& e, const Transform& t, const EnkoArc& m, double tol) {
   const double a0 = e.w >= 0 ? e.s : e.s + e.w;
   const double a1 = e.w >= 0 ? e.s + e.w : e.s;
   const bool mirrored = t.r1 * t.r4 - t.r2 * t.r3 < 0;
@@ -152,8 +145,7 @@ TEST(Func2TransformEnko, FullFlagOnlyWhenExactlyOne) {
 
 TEST(Func2TransformEnko, RotationTurnsTilt) {
   const double a = kPi / 6;
-  const Transform t{4, 5, 2 * std::cos(a), -2 * std::sin(a), 2 * std::sin(a),
-                    2 * std::cos(a)};
+  const Transform t{4, 5, 2 * std::cos(a), -2 * std::sin(a), 2 * std::sin(a), 2 * std::cos(a)};
   const Arc e{1, 1, 3, 0.5, 0.5, 1, 0.2};
   const EnkoArc m = Map(0, e, t);
   EXPECT_NEAR(m.r, 6, 1e-12);
@@ -191,8 +183,7 @@ TEST(Func2TransformEnko, RandomMapsAgreeWithBruteForce) {
   for (int i = 0; i < 25; ++i) {
     const Transform t{m(gen), m(gen), m(gen), m(gen), m(gen), m(gen)};
     if (std::fabs(t.r1 * t.r4 - t.r2 * t.r3) < 0.05) continue;  // near-singular
-    const Arc e{m(gen), m(gen), 1 + pos(gen), pos(gen), ang(gen), ang(gen) / 2,
-                ang(gen)};
+    const Arc e{m(gen), m(gen), 1 + pos(gen), pos(gen), ang(gen), ang(gen) / 2, ang(gen)};
     const EnkoArc r = Map(0, e, t);
     EXPECT_NEAR(r.r, BruteForceMajor(e, t), 1e-9 * r.r) << "map " << i;
     EXPECT_LE(r.f, 1 + 1e-9) << "map " << i;

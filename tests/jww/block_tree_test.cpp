@@ -9,8 +9,15 @@ namespace {
 
 // Top-level insertions (x, y, sx, sy, rot, number), then definitions, each
 // with its nested insertions given by number.
-struct Ins { double x, y, sx, sy, rot; uint32_t no; };
-struct Def { uint32_t no; std::vector<Ins> nested; uint16_t layer = 0; };
+struct Ins {
+  double x, y, sx, sy, rot;
+  uint32_t no;
+};
+struct Def {
+  uint32_t no;
+  std::vector<Ins> nested;
+  uint16_t layer = 0;
+};
 
 TJwwData Tree(const std::vector<Ins>& top, const std::vector<Def>& defs) {
   Bytes b;
@@ -60,8 +67,7 @@ TEST(BlockTree, NestedBreadthFirstWithComposedTransforms) {
   // Top: A at (100, 0) rotated 90°, and B; A holds B at (10, 0); B holds C twice.
   const double q = std::numbers::pi / 2;
   TJwwData d = Tree({{100, 0, 1, 1, q, 1}, {0, 0, 1, 1, 0, 2}},
-                    {{1, {{10, 0, 1, 1, 0, 2}}, 7}, {2, {{1, 0, 2, 2, 0, 3}, {0, 1, 1, 1, 0, 3}}}, {3, {}},
-                     {4, {}}});
+                    {{1, {{10, 0, 1, 1, 0, 2}}, 7}, {2, {{1, 0, 2, 2, 0, 3}, {0, 1, 1, 1, 0, 3}}}, {3, {}}, {4, {}}});
   // 0:A 1:B | children of A: 2:B | of B(1): 3:C 4:C | of B(2): 5:C 6:C
   ASSERT_EQ(d.EntBlockTreeN, 7);
   EXPECT_EQ(d.EntBlockTree[2].parent, 0);
@@ -90,9 +96,9 @@ TEST(BlockTree, UnmatchedAndDuplicateNumbers) {
 
 TEST(BlockTree, CyclesStopTheWalk) {
   // 1 inserts 2, 2 inserts 1 and 3; 3 inserts itself.
-  TJwwData d = Tree({{0, 0, 1, 1, 0, 1}}, {{1, {{0, 0, 1, 1, 0, 2}}},
-                                           {2, {{0, 0, 1, 1, 0, 1}, {0, 0, 1, 1, 0, 3}}},
-                                           {3, {{0, 0, 1, 1, 0, 3}}}});
+  TJwwData d =
+      Tree({{0, 0, 1, 1, 0, 1}},
+           {{1, {{0, 0, 1, 1, 0, 2}}}, {2, {{0, 0, 1, 1, 0, 1}, {0, 0, 1, 1, 0, 3}}}, {3, {{0, 0, 1, 1, 0, 3}}}});
   // 0:1 → 1:2 → 2:1 (not expanded: 1 is on its chain), 3:3 → 4:3 (not expanded)
   EXPECT_EQ(d.EntBlockTreeN, 5);
   EXPECT_EQ(d.EntBlockNum, 3);

@@ -32,7 +32,10 @@ bool Read(const Bytes& b, TJwwData& d) {
 
 TEST(Header, AcceptedVersions) {
   testutil::TempDir dir;
-  struct Case { int ver; bool ok; };
+  struct Case {
+    int ver;
+    bool ok;
+  };
   for (Case c : {Case{219, false}, Case{220, true}, Case{600, true}, Case{700, true}, Case{701, false}}) {
     HeaderOptions o;
     o.ver = c.ver;
@@ -50,8 +53,8 @@ TEST(Header, FileCheckRefusesWhatIsNotJww) {
   Bytes good = HeaderBytes(HeaderOptions{});
   std::vector<std::vector<uint8_t>> bad = {
       {},
-      {'J', 'w', 'w', 'D', 'a', 't', 'a', '.', 0x58},          // shorter than 12 bytes
-      std::vector<uint8_t>(good.b.begin(), good.b.end()),      // wrong magic below
+      {'J', 'w', 'w', 'D', 'a', 't', 'a', '.', 0x58},      // shorter than 12 bytes
+      std::vector<uint8_t>(good.b.begin(), good.b.end()),  // wrong magic below
       std::vector<uint8_t>(100, 0x41),
   };
   bad[2][0] = 'j';
@@ -64,9 +67,17 @@ TEST(Header, FileCheckRefusesWhatIsNotJww) {
 }
 
 TEST(Header, VersionDependentItems) {
-  struct Case { int ver; double zoom8; double zoom4; int32_t glay8; double tenkuu; int32_t solid; bool sxf; };
+  struct Case {
+    int ver;
+    double zoom8;
+    double zoom4;
+    int32_t glay8;
+    double tenkuu;
+    int32_t solid;
+    bool sxf;
+  };
   const Case cases[] = {
-      {220, 1.0, 6.0, -1, 0.0, 0, false},   {229, 1.0, 6.0, -1, 0.0, 0, false},
+      {220, 1.0, 6.0, -1, 0.0, 0, false},     {229, 1.0, 6.0, -1, 0.0, 0, false},
       {230, 1.0, 6.0, -1, 0.0, 0x123, false}, {231, 12.0, 6.0, 8, 0.0, 0x123, false},
       {299, 12.0, 6.0, 8, 0.0, 0x123, false}, {300, 12.0, 6.0, 8, 7.5, 0x123, false},
       {419, 12.0, 6.0, 8, 7.5, 0x123, false}, {420, 12.0, 6.0, 8, 7.5, 0x123, true},
@@ -93,10 +104,14 @@ TEST(Header, VersionDependentItems) {
 }
 
 TEST(Header, DerivedLineWidthValues) {
-  struct Case { int32_t v; bool b100; int32_t bak; };
-  for (Case c : {Case{-450, true, -50}, Case{-250, true, 50}, Case{-150, true, -100}, Case{-100, false, -100},
-                 Case{-401, true, -1}, Case{-500, true, -100}, Case{-201, true, 1}, Case{-501, true, -100},
-                 Case{7, false, 7}}) {
+  struct Case {
+    int32_t v;
+    bool b100;
+    int32_t bak;
+  };
+  for (Case c :
+       {Case{-450, true, -50}, Case{-250, true, 50}, Case{-150, true, -100}, Case{-100, false, -100},
+        Case{-401, true, -1}, Case{-500, true, -100}, Case{-201, true, 1}, Case{-501, true, -100}, Case{7, false, 7}}) {
     HeaderOptions o;
     o.maxDrawWid = c.v;
     TJwwData d;
@@ -107,7 +122,11 @@ TEST(Header, DerivedLineWidthValues) {
 }
 
 TEST(Header, PrintResolutionSplit) {
-  struct Case { int32_t v; int32_t dpi; int32_t mode; };
+  struct Case {
+    int32_t v;
+    int32_t dpi;
+    int32_t mode;
+  };
   for (Case c : {Case{6001, 600, 1}, Case{0, 0, 0}, Case{-15, -1, -5}, Case{9, 0, 9}}) {
     HeaderOptions o;
     o.printValue = c.v;

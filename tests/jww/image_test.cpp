@@ -31,16 +31,16 @@ TEST(BindImage, ExtractsAndReleases) {
   testutil::TempDir tmp;
   TJwwData d;
   d.BindImageFolder = testutil::ImageFolder(tmp.path() + "/");
-  Bytes b = Drawing({"^@BM%temp%a.bmp,10,10"}, {{"a.bmp.gz", std::string(5000, 'z')}, {"b.png", "PNG"},
-                                                 {"empty.bmp", ""}});
+  Bytes b =
+      Drawing({"^@BM%temp%a.bmp,10,10"}, {{"a.bmp.gz", std::string(5000, 'z')}, {"b.png", "PNG"}, {"empty.bmp", ""}});
   ASSERT_TRUE(d.FileInMemory(b.b.data(), b.size()));
   ASSERT_EQ(d.BindImageN, 3);
   EXPECT_EQ(d.BindImage[0].Fsize, 5000);
   EXPECT_EQ(fs::file_size(tmp.file("a.bmp.gz")), 5000u);
   EXPECT_EQ(testutil::ReadFile(tmp.file("b.png")), (std::vector<uint8_t>{'P', 'N', 'G'}));
   EXPECT_FALSE(fs::exists(tmp.file("empty.bmp")));
-  testutil::WriteFile(tmp.file("a.bmp"), {1});    // a decompressed copy lying beside it
-  testutil::WriteFile(tmp.file("other"), {1});    // named by no entry: kept
+  testutil::WriteFile(tmp.file("a.bmp"), {1});  // a decompressed copy lying beside it
+  testutil::WriteFile(tmp.file("other"), {1});  // named by no entry: kept
   d.BindImageDeleteGzFile();
   d.BindImageDeleteNonGzFile();
   d.DataFree();
@@ -58,8 +58,8 @@ TEST(BindImage, UnsafeNamesNeverLeaveTheFolder) {
   TJwwData d;
   d.BindImageFolder = testutil::ImageFolder(outer.file("tmp") + "/");
   testutil::WriteFile(outer.file("victim"), {7});
-  Bytes b = Drawing({}, {{"../victim", "EVIL"}, {"..\\victim", "EVIL"}, {"C:victim", "EVIL"},
-                         {"..", "EVIL"}, {"ok.png", "OK"}});
+  Bytes b = Drawing(
+      {}, {{"../victim", "EVIL"}, {"..\\victim", "EVIL"}, {"C:victim", "EVIL"}, {"..", "EVIL"}, {"ok.png", "OK"}});
   ASSERT_TRUE(d.FileInMemory(b.b.data(), b.size()));
   EXPECT_EQ(d.BindImageN, 5);
   EXPECT_EQ(testutil::ReadFile(outer.file("victim")), (std::vector<uint8_t>{7}));
@@ -71,10 +71,13 @@ TEST(BindImage, UnsafeNamesNeverLeaveTheFolder) {
 }
 
 TEST(BindImage, ReferenceNames) {
-  struct Case { const char16_t* text; const char16_t* name; };
-  for (Case c : {Case{u"^@BM%temp%abc.bmp,100,100", u"abc.bmp"}, Case{u"^@BM%temp%a,1,1", u"a"},
-                 Case{u"^@BM%temp%", u""}, Case{u"^@BM%temp%abc", u""}, Case{u"^@BMabc.bmp,1", u""},
-                 Case{u"^@BM%temp%,1", u""}}) {
+  struct Case {
+    const char16_t* text;
+    const char16_t* name;
+  };
+  for (Case c :
+       {Case{u"^@BM%temp%abc.bmp,100,100", u"abc.bmp"}, Case{u"^@BM%temp%a,1,1", u"a"}, Case{u"^@BM%temp%", u""},
+        Case{u"^@BM%temp%abc", u""}, Case{u"^@BMabc.bmp,1", u""}, Case{u"^@BM%temp%,1", u""}}) {
     EXPECT_EQ(ImageReferenceName(c.text), JString(c.name)) << ToUtf8(c.text);
   }
 }
@@ -100,8 +103,8 @@ TEST(BindImage, FirstImageInListOrderWhoseNameBeginsWithTheReference) {
   const struct {
     const char* ref;
     int marked;  // position in names, -1: none
-  } cases[] = {{"ab.png", 1}, {"AB", 1}, {"a", 1}, {"abc", 4}, {"a.", 3}, {"b", 0}, {"zz.gz", 6}, {"q", -1},
-               {"ab.png.gz.x", -1}};
+  } cases[] = {{"ab.png", 1}, {"AB", 1},    {"a", 1},  {"abc", 4},         {"a.", 3},
+               {"b", 0},      {"zz.gz", 6}, {"q", -1}, {"ab.png.gz.x", -1}};
   for (const auto& c : cases) {
     TJwwData d;
     for (const auto& n : names) d.BindImage.push_back({jww::FromUtf8(n), 1, false});

@@ -243,7 +243,10 @@ std::string PlainEncode(const std::u16string& s) {
   out.clear();
   for (size_t i = 0; i < s.size(); ++i) {
     const char16_t c = s[i];
-    const int lone = c == u'\u0080' ? 0x80 : c == u'\uF8F0' ? 0xA0 : (c >= 0xF8F1 && c <= 0xF8F3) ? 0xFD + (c - 0xF8F1) : -1;
+    const int lone = c == u'\u0080'                 ? 0x80
+                     : c == u'\uF8F0'               ? 0xA0
+                     : (c >= 0xF8F1 && c <= 0xF8F3) ? 0xFD + (c - 0xF8F1)
+                                                    : -1;
     const size_t units = (c >= 0xD800 && c <= 0xDBFF && i + 1 < s.size()) ? 2 : 1;
     std::string one;
     if (c < 0x80) out.push_back(static_cast<char>(c));
@@ -280,7 +283,7 @@ TEST(LookupEquivalence, TabledCodePageAsThePlainRule) {
     std::u16string u;
     for (int k = 0; k < n; ++k) {
       switch (rng() % 5) {
-        case 0: u.push_back(static_cast<char16_t>(0x3041 + rng() % 0x60)); break;  // kana
+        case 0: u.push_back(static_cast<char16_t>(0x3041 + rng() % 0x60)); break;    // kana
         case 1: u.push_back(static_cast<char16_t>(0x4E00 + rng() % 0x5200)); break;  // kanji
         case 2: u.push_back(static_cast<char16_t>(rng() % 0x10000)); break;
         case 3: {

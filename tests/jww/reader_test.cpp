@@ -29,10 +29,22 @@ bool Contains(const Bytes& b, std::vector<uint8_t> seq) {
 TEST(Reader, OneLineExactBytes) {
   Bytes b = Start(600);
   size_t headerEnd = b.size();
-  b.raw("\x01\x00\xFF\xFF\x58\x02\x08\x00" "CDataSen", 16);
+  b.raw(
+      "\x01\x00\xFF\xFF\x58\x02\x08\x00"
+      "CDataSen",
+      16);
   Attr a;
-  b.u32(a.group); b.u8(a.style); b.u16(a.color); b.u16(a.width); b.u16(0); b.u16(0); b.u16(0);
-  b.f64(1); b.f64(2); b.f64(3); b.f64(4);
+  b.u32(a.group);
+  b.u8(a.style);
+  b.u16(a.color);
+  b.u16(a.width);
+  b.u16(0);
+  b.u16(0);
+  b.u16(0);
+  b.f64(1);
+  b.f64(2);
+  b.f64(3);
+  b.f64(4);
   b.u16(0);
   EXPECT_EQ(b.size() - headerEnd, 16u + 47u + 2u);
   TJwwData d;
@@ -49,13 +61,13 @@ TEST(Reader, ClassNumberingAcrossListAndDefinitions) {
   Bytes b = Start(600);
   Stream s(b, 600);
   s.Count(4);
-  s.Line(Attr{}, 0, 0, 1, 1);       // class 1, object 2
+  s.Line(Attr{}, 0, 0, 1, 1);              // class 1, object 2
   s.Enko(Attr{}, 0, 0, 5, 0, 1, 0, 1, 0);  // class 3, object 4
-  s.Line(Attr{}, 0, 0, 2, 2);       // tag 0x8001
+  s.Line(Attr{}, 0, 0, 2, 2);              // tag 0x8001
   s.Enko(Attr{}, 0, 0, 6, 0, 1, 0, 1, 0);  // tag 0x8003
   s.Count(1);
   s.Def(Attr{}, 5, "blk", 1);
-  s.Line(Attr{}, 9, 9, 8, 8);       // inside a definition, still 0x8001
+  s.Line(Attr{}, 9, 9, 8, 8);  // inside a definition, still 0x8001
   EXPECT_TRUE(Contains(b, {0x03, 0x80}));
   TJwwData d;
   ASSERT_TRUE(Load(d, b));
@@ -292,7 +304,9 @@ TEST(Reader, BadInputFailsButKeepsWhatWasRead) {
   {
     Bytes b = Start(600);
     b.u16(1);
-    b.u16(0xFFFF); b.u16(600); b.u16(5000);
+    b.u16(0xFFFF);
+    b.u16(600);
+    b.u16(5000);
     b.fill('A', 5000);
     TJwwData d;
     EXPECT_FALSE(Load(d, b));

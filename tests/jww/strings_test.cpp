@@ -36,7 +36,11 @@ TEST(ArchiveString, KnownForms) {
 }
 
 TEST(ArchiveString, LengthPrefixesAtTheBoundaries) {
-  struct Case { size_t n; std::vector<uint8_t> ansiHead; std::vector<uint8_t> utfHead; };
+  struct Case {
+    size_t n;
+    std::vector<uint8_t> ansiHead;
+    std::vector<uint8_t> utfHead;
+  };
   const Case cases[] = {
       {254, {0xFE}, {0xFF, 0xFE, 0xFF, 0xFE}},
       {255, {0xFF, 0xFF, 0x00}, {0xFF, 0xFE, 0xFF, 0xFF, 0xFF, 0x00}},
@@ -83,8 +87,9 @@ TEST(ArchiveString, CleanReadDropsControlCharacters) {
 
 TEST(ArchiveString, TruncatedStringFails) {
   TJwwData d;
-  for (std::vector<uint8_t> bytes : {std::vector<uint8_t>{5, 'a'}, std::vector<uint8_t>{},
-                                      std::vector<uint8_t>{0xFF, 0xFE}, std::vector<uint8_t>{0xFF, 0xFE, 0xFF, 3, 'a'}}) {
+  for (std::vector<uint8_t> bytes :
+       {std::vector<uint8_t>{5, 'a'}, std::vector<uint8_t>{}, std::vector<uint8_t>{0xFF, 0xFE},
+        std::vector<uint8_t>{0xFF, 0xFE, 0xFF, 3, 'a'}}) {
     JwwIn in;
     in.OpenMemory(bytes.data(), bytes.size());
     EXPECT_THROW(ReadArchiveString(d, in), JwwIoError);
@@ -107,18 +112,22 @@ TEST(ArchiveString, FiniteNumbers) {
 // Only lengths the form cannot store are cut: more than 65535 units, and an
 // ANSI length of exactly 65534 bytes, which would read as the UTF-16 marker.
 TEST(ArchiveString, TextsTooLongForTheirFormAreCutNotCorrupted) {
-  struct Case { JString text; bool utf16; size_t units; };
+  struct Case {
+    JString text;
+    bool utf16;
+    size_t units;
+  };
   const JString tail = u"\u56F3";  // two bytes
   const Case cases[] = {
       {JString(70000, u'x'), true, 65535},
       {JString(65535, u'x'), true, 65535},
-      {JString(65535, u'x'), false, 65535},             // stored whole: 0xFFFF is a length
-      {JString(65533, u'x') + tail, false, 65534},      // 65535 bytes ending double-byte: whole
+      {JString(65535, u'x'), false, 65535},         // stored whole: 0xFFFF is a length
+      {JString(65533, u'x') + tail, false, 65534},  // 65535 bytes ending double-byte: whole
       {JString(65534, u'x'), false, 65533},
-      {JString(65532, u'x') + tail, false, 65532},      // 65534 bytes: cut on a character boundary
+      {JString(65532, u'x') + tail, false, 65532},  // 65534 bytes: cut on a character boundary
       {JString(70000, u'x'), false, 65535},
-      {JString(65534, u'x') + tail, false, 65533},      // 65536 bytes: 65535 would split a character
-      {JString(40000, u'\u56F3'), false, 32766},        // 80000 bytes: 65534 fit no length, 65535 split one
+      {JString(65534, u'x') + tail, false, 65533},  // 65536 bytes: 65535 would split a character
+      {JString(40000, u'\u56F3'), false, 32766},    // 80000 bytes: 65534 fit no length, 65535 split one
   };
   for (const Case& c : cases) {
     auto bytes = Written(c.text, c.utf16);
@@ -147,6 +156,7 @@ TEST(ArchiveString, LookAlikesAsTheCodePageWritesThem) {
                {u'\u0100', "?"}};
   for (const auto& c : cases) {
     EXPECT_EQ(EncodeAnsiBytes(JString(1, c.c)), c.bytes) << std::hex << static_cast<int>(c.c);
-    EXPECT_EQ(EncodeAnsiBytes(JString(u"\u56F3") + c.c + u"x"), "\x90\x7D" + c.bytes + "x") << std::hex << static_cast<int>(c.c);
+    EXPECT_EQ(EncodeAnsiBytes(JString(u"\u56F3") + c.c + u"x"), "\x90\x7D" + c.bytes + "x")
+        << std::hex << static_cast<int>(c.c);
   }
 }

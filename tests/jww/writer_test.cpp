@@ -159,12 +159,18 @@ TEST(Writer, LongCountsAndDeletedRows) {
 TEST(Writer, AttributesByVersion) {
   // SXF styles and colours map to standard ones below 420; out-of-range values
   // are replaced for every version.
-  struct Case { int kind; uint8_t style; uint16_t color; int ver; uint8_t wstyle; uint16_t wcolor; };
+  struct Case {
+    int kind;
+    uint8_t style;
+    uint16_t color;
+    int ver;
+    uint8_t wstyle;
+    uint16_t wcolor;
+  };
   const Case cases[] = {
-      {1, 31, 101, 419, 1, 2},   {1, 44, 116, 419, 17, 2}, {1, 50, 200, 419, 1, 1},
-      {1, 31, 101, 420, 31, 101}, {1, 10, 0, 600, 1, 1},    {2, 20, 357, 600, 1, 1},
-      {3, 100, 5, 600, 100, 5},  {3, 2, 10, 600, 1, 1},   {4, 10, 9, 600, 1, 9},
-      {6, 77, 10, 600, 77, 10},  {6, 0, 11, 600, 0, 1},
+      {1, 31, 101, 419, 1, 2}, {1, 44, 116, 419, 17, 2}, {1, 50, 200, 419, 1, 1},  {1, 31, 101, 420, 31, 101},
+      {1, 10, 0, 600, 1, 1},   {2, 20, 357, 600, 1, 1},  {3, 100, 5, 600, 100, 5}, {3, 2, 10, 600, 1, 1},
+      {4, 10, 9, 600, 1, 9},   {6, 77, 10, 600, 77, 10}, {6, 0, 11, 600, 0, 1},
   };
   for (const Case& c : cases) {
     TJwwData d;
@@ -182,11 +188,26 @@ TEST(Writer, AttributesByVersion) {
     a.nGLayer = 15;
     a.nPenWidth = 30001;
     switch (c.kind) {
-      case 1: d.EntLine.emplace_back().att = a; d.EntLineN = 1; break;
-      case 2: d.EntEnko.emplace_back().att = a; d.EntEnkoN = 1; break;
-      case 3: d.EntTen.emplace_back().att = a; d.EntTenN = 1; break;
-      case 4: d.EntMoji.emplace_back().att = a; d.EntMojiN = 1; break;
-      case 6: d.EntSolid.emplace_back().att = a; d.EntSolidN = 1; break;
+      case 1:
+        d.EntLine.emplace_back().att = a;
+        d.EntLineN = 1;
+        break;
+      case 2:
+        d.EntEnko.emplace_back().att = a;
+        d.EntEnkoN = 1;
+        break;
+      case 3:
+        d.EntTen.emplace_back().att = a;
+        d.EntTenN = 1;
+        break;
+      case 4:
+        d.EntMoji.emplace_back().att = a;
+        d.EntMojiN = 1;
+        break;
+      case 6:
+        d.EntSolid.emplace_back().att = a;
+        d.EntSolidN = 1;
+        break;
     }
     d.EntNo = {{c.kind, 0}};
     d.Enthd.n1 = 1;
@@ -229,7 +250,7 @@ TEST(Writer, HeaderClampsAndReplacements) {
   d.EntColS[20].astrUDColorName = u"\u3000";
   d.EntColS[30].anPrtPenWidth = 900;  // extended rows keep their print values
   d.EntColS[30].adPrtTenHankei = 18.0;
-  d.EntColS[30].aPrtPenColor = 1;      // rows above 16 print in their own colour
+  d.EntColS[30].aPrtPenColor = 1;  // rows above 16 print in their own colour
   d.EntLtpS[3].alLType = 0;
   d.EntLtpS[20].anUDLTypeSegment = 3;
   d.EntLtpS[20].astrUDLTypeName = u"mine";

@@ -32,14 +32,21 @@ std::string XmlProblem(const std::string& x) {
   size_t i = 0;
   auto entityOk = [&](size_t at) {
     static const std::regex kEntity("&(lt|gt|amp|quot|apos|#[0-9]+|#x[0-9a-fA-F]+);");
-    return std::regex_search(x.begin() + static_cast<long>(at), x.begin() + static_cast<long>(std::min(x.size(), at + 12)),
-                             kEntity, std::regex_constants::match_continuous);
+    return std::regex_search(x.begin() + static_cast<long>(at),
+                             x.begin() + static_cast<long>(std::min(x.size(), at + 12)), kEntity,
+                             std::regex_constants::match_continuous);
   };
   while (i < x.size()) {
     if (x[i] == '&' && !entityOk(i)) return "bad entity at " + std::to_string(i);
     if (x[i] == '>') return "stray > at " + std::to_string(i);
-    if (x[i] != '<') { ++i; continue; }
-    if (x.compare(i, 5, "<?xml") == 0) { i = x.find("?>", i) + 2; continue; }
+    if (x[i] != '<') {
+      ++i;
+      continue;
+    }
+    if (x.compare(i, 5, "<?xml") == 0) {
+      i = x.find("?>", i) + 2;
+      continue;
+    }
     size_t end = i + 1;
     char quote = 0;
     for (; end < x.size() && (quote || x[end] != '>'); ++end) {
@@ -65,8 +72,8 @@ std::string XmlProblem(const std::string& x) {
 // (class "d").
 std::map<std::string, int> ShapeClasses(const std::string& svg) {
   std::map<std::string, int> n;
-  size_t start = svg.find("<g class=\"elements\">"), end = std::min(svg.find("<g class=\"legend\""),
-                                                                     svg.find("<g class=\"beyond\""));
+  size_t start = svg.find("<g class=\"elements\">"),
+         end = std::min(svg.find("<g class=\"legend\""), svg.find("<g class=\"beyond\""));
   std::string body = svg.substr(start, end - start);
   std::regex shape("\n<([a-z]+)( class=\"d[ \"])?");
   for (auto it = std::sregex_iterator(body.begin(), body.end(), shape); it != std::sregex_iterator(); ++it)
@@ -168,8 +175,8 @@ TEST(SvgPreview, TheDrawingsOwnColoursAndLineTypes) {
 // The legend in Japanese, as the window and a Japanese locale show it.
 TEST(SvgPreview, JapaneseLegend) {
   const std::string x = PictureOf(Points({{0, 0}, {900, 0}}), preview::SvgPreview::Legend::kJapanese);
-  for (const char* word : {">読込: 点 2／ブロック分解で配置: なし<", ">残した要素: 点 1 (1)<", ">削除した要素: 点 1 (1)<",
-                           ">画像: 残した 0、落とした 0<"})
+  for (const char* word : {">読込: 点 2／ブロック分解で配置: なし<", ">残した要素: 点 1 (1)<",
+                           ">削除した要素: 点 1 (1)<", ">画像: 残した 0、落とした 0<"})
     EXPECT_NE(x.find(word), std::string::npos) << word << "\n" << x;
 #ifndef _WIN32
   testutil::TempDir dir;
@@ -177,8 +184,10 @@ TEST(SvgPreview, JapaneseLegend) {
   for (const char* lang : {"ja_JP.UTF-8", "C.UTF-8"}) {
     fs::remove_all(dir.file("pics"));
     fs::create_directories(dir.file("pics"));
-    testutil::CliRun r = testutil::Cli(std::string("LC_ALL= LANG=") + lang + " " + ORVANTIS_CLI +
-                                       " convert --dry-run --preview " + dir.file("pics") + " " + dir.file("in.jww"), "env");
+    testutil::CliRun r =
+        testutil::Cli(std::string("LC_ALL= LANG=") + lang + " " + ORVANTIS_CLI + " convert --dry-run --preview " +
+                          dir.file("pics") + " " + dir.file("in.jww"),
+                      "env");
     ASSERT_EQ(r.status, 0) << r.out;
     const bool japanese = Text(dir.file("pics/in.svg")).find(">読込: ") != std::string::npos;
     EXPECT_EQ(japanese, std::string(lang).starts_with("ja")) << lang;
@@ -211,7 +220,7 @@ TEST(SvgPreview, TheExampleDrawing) {
   jww::TJwwData out;
   ASSERT_TRUE(out.FileIn(dir.file("out.jww")));
   EXPECT_EQ(s.kept.n, (std::array<int64_t, 7>{out.EntLineN, out.EntEnkoN, out.EntTenN, out.EntMojiN, out.EntSunpoN,
-                                                out.EntSolidN, out.EntBlockN}));
+                                              out.EntSolidN, out.EntBlockN}));
   EXPECT_NE(x.find("kept: " + s.kept.Text()), std::string::npos);
   EXPECT_NE(x.find("deleted: " + s.deleted.Text()), std::string::npos);
 }
@@ -256,7 +265,8 @@ TEST(DryRun, WritesNothingAndCountsWhatAConversionWrites) {
   fs::create_directories(dir.file("out"));
   fs::create_directories(dir.file("real"));
   testutil::WriteFile(dir.file("pic.jww"), fixture::SampleDrawing(700, false, true).b);
-  testutil::CliRun dry = testutil::Cli("convert --dry-run --json --dest " + dir.file("out") + " " + dir.file("pic.jww"));
+  testutil::CliRun dry =
+      testutil::Cli("convert --dry-run --json --dest " + dir.file("out") + " " + dir.file("pic.jww"));
   ASSERT_EQ(dry.status, 0) << dry.out;
   EXPECT_TRUE(fs::is_empty(dir.file("out")));
   EXPECT_NE(dry.out.find("\"dry_run\":true"), std::string::npos) << dry.out;
@@ -276,6 +286,7 @@ TEST(DryRun, WritesNothingAndCountsWhatAConversionWrites) {
   // No images of the dry run are left in the temporary folder.
   std::string temp = testutil::Native(fs::path(ORVANTIS_CLI).parent_path().string() + "/TEMP");
   if (fs::exists(temp)) {
-    for (const auto& e : fs::recursive_directory_iterator(temp)) EXPECT_FALSE(e.path().string().ends_with(".gz")) << e.path();
+    for (const auto& e : fs::recursive_directory_iterator(temp))
+      EXPECT_FALSE(e.path().string().ends_with(".gz")) << e.path();
   }
 }

@@ -83,8 +83,9 @@ TEST(OutputNaming, PathHelpers) {
   for (const auto& c : cases) {
     const std::string name = win ? c.name : shell::FileNamePart(c.path);
     EXPECT_EQ(shell::FileNamePart(c.path), win ? c.name : std::string(c.path).substr(3)) << c.path;
-    EXPECT_EQ(shell::FolderPart(c.path), win ? std::string(c.path).substr(0, std::string(c.path).size() - name.size())
-                                             : "/d/") << c.path;
+    EXPECT_EQ(shell::FolderPart(c.path),
+              win ? std::string(c.path).substr(0, std::string(c.path).size() - name.size()) : "/d/")
+        << c.path;
     EXPECT_EQ(shell::LowerExt(c.path), c.ext) << c.path;
   }
 }
@@ -171,7 +172,7 @@ TEST(RunProc, DestinationChoice) {
   struct Case {
     const char* name;
     std::function<void(testutil::FakeHost&, const RunFolders&)> setUp;
-    const char* folder;  // where plan.jww must land; nullptr: the run must not start
+    const char* folder;   // where plan.jww must land; nullptr: the run must not start
     const char* message;  // start of the message shown, if any
   };
   auto only = [](int k) {

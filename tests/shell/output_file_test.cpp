@@ -46,8 +46,8 @@ TEST(OutputFile, TempNamesAreHiddenAndRecognised) {
   EXPECT_TRUE(t.starts_with(testutil::Native("/x/.orvantis-"))) << t;
   EXPECT_TRUE(shell::IsTempOutputName(t.substr(3)));
   for (const char* name : {".orvantis-12-34.tmp"}) EXPECT_TRUE(shell::IsTempOutputName(name));
-  for (const char* name : {"plan.jww", ".orvantis-.tmp", ".orvantis-12.tmp", ".orvantis-a-1.tmp",
-                           "orvantis-1-2.tmp", ".orvantis-1-2.jww"})
+  for (const char* name :
+       {"plan.jww", ".orvantis-.tmp", ".orvantis-12.tmp", ".orvantis-a-1.tmp", "orvantis-1-2.tmp", ".orvantis-1-2.jww"})
     EXPECT_FALSE(shell::IsTempOutputName(name)) << name;
 }
 
@@ -95,7 +95,8 @@ TEST(OutputFile, WithoutNoReplaceRenameOrLinkNothingIsReplaced) {
   for (int k = 0; k < 3; ++k) {
     const std::string tmp = shell::TempOutputName(wanted);
     testutil::WriteFile(tmp, {static_cast<uint8_t>(k)});
-    EXPECT_EQ(shell::PlaceOutput(tmp, wanted, wanted, &err), k == 0 ? wanted : dir.file("plan~" + std::to_string(k) + ".jww"));
+    EXPECT_EQ(shell::PlaceOutput(tmp, wanted, wanted, &err),
+              k == 0 ? wanted : dir.file("plan~" + std::to_string(k) + ".jww"));
   }
   EXPECT_EQ(Names(dir.path()), (std::vector<std::string>{"plan.jww", "plan~1.jww", "plan~2.jww"}));
   EXPECT_EQ(testutil::ReadFile(wanted), std::vector<uint8_t>{0});

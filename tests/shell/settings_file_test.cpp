@@ -79,10 +79,23 @@ TEST(SettingsFile, OptionSpellings) {
     const char16_t* line;
     bool checked;
   };
-  for (Case c : {Case{u"T", true}, {u"tr", true}, {u"tRu", true}, {u"true", true}, {u"1", true},
-                 {u"１", true}, {u"○", true}, {u"On", true}, {u"真", true}, {u"正", true},
-                 {u"yes", false}, {u"0", false}, {u"", false}, {u"TRUE ", false}, {u"ｔｒｕｅ", false},
-                 {u"2", false}, {u"OFF", false}}) {
+  for (Case c : {Case{u"T", true},
+                 {u"tr", true},
+                 {u"tRu", true},
+                 {u"true", true},
+                 {u"1", true},
+                 {u"１", true},
+                 {u"○", true},
+                 {u"On", true},
+                 {u"真", true},
+                 {u"正", true},
+                 {u"yes", false},
+                 {u"0", false},
+                 {u"", false},
+                 {u"TRUE ", false},
+                 {u"ｔｒｕｅ", false},
+                 {u"2", false},
+                 {u"OFF", false}}) {
     EXPECT_EQ(shell::StrToBoolEx(c.line), c.checked) << jww::ToUtf8(c.line);
   }
 }
@@ -92,9 +105,19 @@ TEST(SettingsFile, Integers) {
     const char16_t* line;
     int32_t value;
   };
-  for (Case c : {Case{u"12", 12}, {u"-5", -5}, {u"+7", 7}, {u"", 0}, {u"-", 0}, {u"1.5", 0}, {u" 3", 0},
-                 {u"3x", 0}, {u"2147483647", 2147483647}, {u"2147483648", 0}, {u"-2147483648", INT32_MIN},
-                 {u"99999999999999999999", 0}, {u"１２", 0}}) {
+  for (Case c : {Case{u"12", 12},
+                 {u"-5", -5},
+                 {u"+7", 7},
+                 {u"", 0},
+                 {u"-", 0},
+                 {u"1.5", 0},
+                 {u" 3", 0},
+                 {u"3x", 0},
+                 {u"2147483647", 2147483647},
+                 {u"2147483648", 0},
+                 {u"-2147483648", INT32_MIN},
+                 {u"99999999999999999999", 0},
+                 {u"１２", 0}}) {
     EXPECT_EQ(shell::StrToIntZero(c.line), c.value) << jww::ToUtf8(c.line);
   }
 }
@@ -104,8 +127,13 @@ TEST(SettingsFile, HexFolders) {
     const char* hex;
     const char16_t* text;
   };
-  for (Case c : {Case{"433A5CE59BB3E99DA25C", u"C:\\図面\\"}, {"433a5c", u"C:\\"}, {"4142zz43", u"AB"},
-                 {"41420043", u"AB"}, {"414", u"A"}, {"", u""}, {"G1", u""}}) {
+  for (Case c : {Case{"433A5CE59BB3E99DA25C", u"C:\\図面\\"},
+                 {"433a5c", u"C:\\"},
+                 {"4142zz43", u"AB"},
+                 {"41420043", u"AB"},
+                 {"414", u"A"},
+                 {"", u""},
+                 {"G1", u""}}) {
     JString out = u"untouched";
     EXPECT_TRUE(shell::HexUtf8ToStr(c.hex, out)) << c.hex;
     EXPECT_EQ(out, c.text) << c.hex;
@@ -237,8 +265,10 @@ TEST(SettingsFile, AFileOthersMayWriteIsNotTrusted) {
 // Whatever bytes a settings file holds, what was read is written and read
 // back unchanged; malformed UTF-8 never turns into a line end.
 TEST(SettingsFile, WrittenAsReadWhateverTheBytes) {
-  const std::string styles[] = {std::string("a\xC0\x8A" "b"), std::string("\xE3\x81"), std::string("\xED\xA0\x80x"),
-                                std::string("n\0ul", 4), std::string("\xF4\x90\x80\x80")};
+  const std::string styles[] = {std::string("a\xC0\x8A"
+                                            "b"),
+                                std::string("\xE3\x81"), std::string("\xED\xA0\x80x"), std::string("n\0ul", 4),
+                                std::string("\xF4\x90\x80\x80")};
   for (const std::string& style : styles) {
     DatSettings s = shell::DefaultSettings(u"/opt/");
     shell::ReadDatSettings("1\r\n2\r\n3\r\n4\r\n0\r\n0\r\n0\r\n1\r\n0\r\n2F61\r\n\r\n\r\n5\r\n" + style + "\r\n", s);

@@ -104,7 +104,8 @@ class ScopedEnv {
 struct Victim {
   explicit Victim(const std::string& path) : path(path) {
     fs::create_directories(path);
-    for (const char* n : {"letter.txt", "plan.jww", "in.png.gz"}) testutil::WriteFile(path + "/" + n, {'m', 'i', 'n', 'e'});
+    for (const char* n : {"letter.txt", "plan.jww", "in.png.gz"})
+      testutil::WriteFile(path + "/" + n, {'m', 'i', 'n', 'e'});
   }
   void ExpectWhole() const {
     for (const char* n : {"letter.txt", "plan.jww", "in.png.gz"})

@@ -22,18 +22,10 @@ struct PointCase {
 
 TEST(ClipOutCode, RegionBits) {
   const PointCase cases[] = {
-      {5, 5, 0},
-      {10, 5, 2},          // on the right edge counts as beyond it
-      {10 - 1e-11, 5, 0},  // more than 1e-12 inside
-      {10 - 5e-13, 5, 2},  // within 1e-12 of the edge
-      {0, 5, 1},
-      {1e-13, 5, 1},
-      {5, 0, 4},
-      {5, 10, 8},
-      {-1, -1, 5},
-      {11, 11, 10},
-      {-1, 11, 9},
-      {11, -1, 6},
+      {5, 5, 0},          {10, 5, 2},  // on the right edge counts as beyond it
+      {10 - 1e-11, 5, 0},              // more than 1e-12 inside
+      {10 - 5e-13, 5, 2},              // within 1e-12 of the edge
+      {0, 5, 1},          {1e-13, 5, 1}, {5, 0, 4}, {5, 10, 8}, {-1, -1, 5}, {11, 11, 10}, {-1, 11, 9}, {11, -1, 6},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ClipOutCode(c.x, c.y, kFrame), c.code) << c.x << "," << c.y;
@@ -68,8 +60,7 @@ TEST(ClipSenCheck, Table) {
   };
   for (const auto& c : cases) {
     EXPECT_EQ(ClipSenCheck(c.x1, c.y1, c.x2, c.y2, kFrame), c.result) << c.name;
-    EXPECT_EQ(ClipSenCheck(c.x2, c.y2, c.x1, c.y1, kFrame), c.result)
-        << c.name << " reversed";
+    EXPECT_EQ(ClipSenCheck(c.x2, c.y2, c.x1, c.y1, kFrame), c.result) << c.name << " reversed";
   }
 }
 
@@ -130,8 +121,7 @@ TEST(ClipEnkoCheck, Table) {
       {"sweep -3pi is -pi: bottom half", 0, 5, -3, 4, 1, 0, -3 * kPi, 0, 2},
       {"sweep -pi: bottom half", 0, 5, -3, 4, 1, 0, -kPi, 0, 2},
       {"sweep 2pi+0.1 is 0.1", 0, 5, -3, 4, 1, -kPi / 2, 2 * kPi + 0.1, 0, 2},
-      {"many turns reduce turn by turn", 0, 5, -3, 4, 1, -kPi / 2,
-       2000 * kPi + 0.1, 0, 2},
+      {"many turns reduce turn by turn", 0, 5, -3, 4, 1, -kPi / 2, 2000 * kPi + 0.1, 0, 2},
       {"circle around the frame", 0, 5, 5, 100, 1, 0, 0, 0, 2},
       {"circle cutting the frame", 0, 20, 5, 12, 1, 0, 0, 0, 0},
       {"flat ellipse above", 0, 5, 15, 20, 0.1, 0, 0, 0, 2},
@@ -139,10 +129,7 @@ TEST(ClipEnkoCheck, Table) {
       {"small circle inside", 0, 5, 5, 1, 1, 0, 0, 0, 0},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ClipEnkoCheck(c.full, c.cx, c.cy, c.r, c.f, c.start, c.sweep,
-                            c.tilt, kFrame),
-              c.result)
-        << c.name;
+    EXPECT_EQ(ClipEnkoCheck(c.full, c.cx, c.cy, c.r, c.f, c.start, c.sweep, c.tilt, kFrame), c.result) << c.name;
   }
 }
 
@@ -221,8 +208,7 @@ TEST(ClipMojiCheck, Table) {
       {"box spans the frame without an edge inside", -1, -1, 11, -1, 12, 2},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ClipMojiCheck(c.x1, c.y1, c.x2, c.y2, c.h, kFrame), c.result)
-        << c.name;
+    EXPECT_EQ(ClipMojiCheck(c.x1, c.y1, c.x2, c.y2, c.h, kFrame), c.result) << c.name;
   }
 }
 
@@ -235,18 +221,18 @@ struct ImageCase {
 TEST(ClipImageCheck, Table) {
   const ImageCase cases[] = {
       {u"^@BMpic.bmp,4,2", 12, 5, 0, 0, 0, 2},
-      {u"^@BMpic.bmp,0,3", -3, 4, 0, 0, 0, 0},      // width 0 becomes 100
-      {u"^@BMpic.bmp,30", -20, -25, 0, 0, 0, 0},    // 30 x 30, top side crosses
-      {u"^@BMpic.bmp,40", -15, -15, 0, 0, 0, 2},    // square around the frame
-      {u"^@BMpic.bmp,4,2,0,0,1,90", 11, 5, 0, 0, 0, 0},  // turned into the frame
-      {u"^@BMpic.bmp,4,2", 11, 5, 0, 0, 0, 2},      // same box unturned
-      {u"^@BMpic.bmp,30", -20, -20, 0, 0, 0, 2},    // sides on the edges
-      {u"^@BMpic.bmp,4,2,0,0,1", 11, 5, 0, 0, 0, 2},  // no sixth field: angle 0
-      {u"^@BMpic.bmp,4,2,0,0,1,90,7", 11, 5, 0, 0, 0, 0},  // extra field ignored
+      {u"^@BMpic.bmp,0,3", -3, 4, 0, 0, 0, 0},              // width 0 becomes 100
+      {u"^@BMpic.bmp,30", -20, -25, 0, 0, 0, 0},            // 30 x 30, top side crosses
+      {u"^@BMpic.bmp,40", -15, -15, 0, 0, 0, 2},            // square around the frame
+      {u"^@BMpic.bmp,4,2,0,0,1,90", 11, 5, 0, 0, 0, 0},     // turned into the frame
+      {u"^@BMpic.bmp,4,2", 11, 5, 0, 0, 0, 2},              // same box unturned
+      {u"^@BMpic.bmp,30", -20, -20, 0, 0, 0, 2},            // sides on the edges
+      {u"^@BMpic.bmp,4,2,0,0,1", 11, 5, 0, 0, 0, 2},        // no sixth field: angle 0
+      {u"^@BMpic.bmp,4,2,0,0,1,90,7", 11, 5, 0, 0, 0, 0},   // extra field ignored
       {u"^@BMpic.bmp, 4, 2,0,0,1, 90", 11, 5, 0, 0, 0, 0},  // leading spaces
-      {u"^@BMpic.bmp,4,2,0,0,1,90 ", 11, 5, 0, 0, 0, 2},  // not wholly a number
-      {u"^@BMpic.bmp,4,x", 5, 5, 0, 0, 0, 0},  // height 0: a line inside
-      {u"^@BMpic.bmp,0", 5, 5, 0, 0, 0, 0},    // single 0 stays 0: a point
+      {u"^@BMpic.bmp,4,2,0,0,1,90 ", 11, 5, 0, 0, 0, 2},    // not wholly a number
+      {u"^@BMpic.bmp,4,x", 5, 5, 0, 0, 0, 0},               // height 0: a line inside
+      {u"^@BMpic.bmp,0", 5, 5, 0, 0, 0, 0},                 // single 0 stays 0: a point
       {u"^@BMpic.bmp,0", -3, 4, 0, 0, 0, 2},
       {u"^@BMpic.bmp,", -3, 4, 0, 0, 0, 2},
       {u"^@BMpic.bmp,4,2", 12, 5, 5, 5, 3, 2},  // end point and h not used
@@ -255,8 +241,7 @@ TEST(ClipImageCheck, Table) {
       {u"^@BMpic.bmp,2,4,0,0,1,-90", 5, 12, 0, 0, 0, 2},  // reaches the edge only
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(ClipImageCheck(c.str, c.x1, c.y1, c.x2, c.y2, c.h, kFrame),
-              c.result)
+    EXPECT_EQ(ClipImageCheck(c.str, c.x1, c.y1, c.x2, c.y2, c.h, kFrame), c.result)
         << jww::JString(c.str).size() << " at " << c.x1 << "," << c.y1;
   }
 }
@@ -372,9 +357,11 @@ TEST(ClipEnkoShortcuts, NonFiniteAnglesFarBeyondAnEdge) {
   constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
   constexpr double kInf = std::numeric_limits<double>::infinity();
   const trim::Frame fr{-210.00000001, -148.50000001, 210.00000001, 148.50000001};
-  struct Case { double start, sweep, tilt; };
+  struct Case {
+    double start, sweep, tilt;
+  };
   const Case cases[] = {{kNaN, 1, 0}, {kInf, 1, 0}, {-kInf, 1, 0}, {0, 1, kNaN},
-                        {0, 1, kInf}, {0, kNaN, 0}, {0, kInf, 0}, {kNaN, kNaN, kNaN}};
+                        {0, 1, kInf}, {0, kNaN, 0}, {0, kInf, 0},  {kNaN, kNaN, kNaN}};
   for (const Case& c : cases) {
     for (double cx : {1000.0, -1000.0}) {
       int32_t plain = ClipEnkoCheckPlain(0, cx, 0, 5, 1, c.start, c.sweep, c.tilt, fr);

@@ -42,8 +42,8 @@ Result InOnePass(const std::vector<uint8_t>& src, const std::string& images) {
   JwwOut out;
   out.OpenMemory();
   Result r;
-  const trim::ConversionResult c = trim::ConvertDrawing(d, trim::DrawingSource{"", src.data(), src.size()}, &out,
-                                                        nullptr, nullptr);
+  const trim::ConversionResult c =
+      trim::ConvertDrawing(d, trim::DrawingSource{"", src.data(), src.size()}, &out, nullptr, nullptr);
   r.readError = d.ReadError;
   r.ok = c.outcome == trim::Outcome::kConverted;
   if (r.ok) r.bytes = out.Memory();
@@ -134,7 +134,8 @@ TEST_F(OnePass, ImageReferencesPlacedAtScalesThatComeAndGo) {
     const double scales[][2] = {{1, 1}, {2, 2}, {1, 1}, {0.5, -0.5}, {2, 2}, {1, 3}, {1, 1}};
     s.Count(static_cast<uint32_t>(std::size(scales)));
     for (size_t i = 0; i < std::size(scales); ++i)
-      s.Block(Attr{}, 10.0 * static_cast<double>(i) - 30, 5, scales[i][0], scales[i][1], 0.3 * static_cast<double>(i), 1);
+      s.Block(Attr{}, 10.0 * static_cast<double>(i) - 30, 5, scales[i][0], scales[i][1], 0.3 * static_cast<double>(i),
+              1);
     s.Count(1);
     const std::string heads[] = {"^@BM%temp%" + std::string(300, 'n'), "^@BM\x90\x7d\x96\xca", "^@BMa\x80",
                                  "^@BMab\xfd", "^@BM"};

@@ -15,8 +15,7 @@ namespace {
 // Reads a drawing on A3 paper (nZumen 3: ±210 × ±148.5) whose element list
 // the callback writes, runs the trimming and returns which rows survived.
 template <class Elements>
-std::vector<bool> Kept(uint32_t count, Elements elements, int32_t zumen = 3,
-                       std::vector<JString>* statuses = nullptr) {
+std::vector<bool> Kept(uint32_t count, Elements elements, int32_t zumen = 3, std::vector<JString>* statuses = nullptr) {
   Bytes b;
   fixture::HeaderOptions o;
   o.ver = 600;
@@ -41,11 +40,15 @@ std::vector<bool> Kept(uint32_t count, Elements elements, int32_t zumen = 3,
 // Codes 5 to 7 are the B sizes the CAD program draws; codes it draws no
 // paper for take A0's.
 TEST(FileConv, PaperFrames) {
-  struct Case { int32_t zumen; double w, h; const char* name; };
-  for (Case c : {Case{0, 1189, 841, "A0"}, Case{3, 420, 297, "A3"}, Case{4, 297, 210, "A4"},
-                 Case{5, 515, 364, "B3"}, Case{6, 364, 257, "B4"}, Case{7, 257, 182, "B5"},
-                 Case{8, 1682, 1189, "2A"}, Case{12, 10000, 7073, "10m"}, Case{14, 100000, 70732, "100m"},
-                 Case{15, 1189, 841, "A0"}, Case{-1, 1189, 841, "A0"}, Case{INT32_MIN, 1189, 841, "A0"}}) {
+  struct Case {
+    int32_t zumen;
+    double w, h;
+    const char* name;
+  };
+  for (Case c : {Case{0, 1189, 841, "A0"}, Case{3, 420, 297, "A3"}, Case{4, 297, 210, "A4"}, Case{5, 515, 364, "B3"},
+                 Case{6, 364, 257, "B4"}, Case{7, 257, 182, "B5"}, Case{8, 1682, 1189, "2A"},
+                 Case{12, 10000, 7073, "10m"}, Case{14, 100000, 70732, "100m"}, Case{15, 1189, 841, "A0"},
+                 Case{-1, 1189, 841, "A0"}, Case{INT32_MIN, 1189, 841, "A0"}}) {
     trim::Frame f = trim::PaperFrame(c.zumen);
     EXPECT_EQ(f.xmax, c.w / 2 + 1e-8) << c.zumen;
     EXPECT_EQ(f.ymin, -c.h / 2 - 1e-8) << c.zumen;
@@ -56,25 +59,28 @@ TEST(FileConv, PaperFrames) {
 // A B4 drawing is trimmed to B4: what lies between B4's edge and A0's goes.
 TEST(FileConv, BSizesTrimToTheirOwnPaper) {
   for (auto [zumen, halfW, halfH] : {std::tuple{5, 257.5, 182.0}, {6, 182.0, 128.5}, {7, 128.5, 91.0}}) {
-    auto kept = Kept(5, [&, halfW = halfW, halfH = halfH](Stream& s) {
-      s.Ten(Attr{}, halfW, 0);           // on the edge: kept
-      s.Ten(Attr{}, halfW + 0.001, 0);   // just beyond: deleted
-      s.Ten(Attr{}, 0, -halfH);          // on the edge: kept
-      s.Ten(Attr{}, 0, -halfH - 0.001);  // just beyond: deleted
-      s.Ten(Attr{}, 500, 400);           // on A0, not on any B size
-    }, zumen);
+    auto kept = Kept(
+        5,
+        [&, halfW = halfW, halfH = halfH](Stream& s) {
+          s.Ten(Attr{}, halfW, 0);           // on the edge: kept
+          s.Ten(Attr{}, halfW + 0.001, 0);   // just beyond: deleted
+          s.Ten(Attr{}, 0, -halfH);          // on the edge: kept
+          s.Ten(Attr{}, 0, -halfH - 0.001);  // just beyond: deleted
+          s.Ten(Attr{}, 500, 400);           // on A0, not on any B size
+        },
+        zumen);
     EXPECT_EQ(kept, (std::vector<bool>{true, false, true, false, false})) << zumen;
   }
 }
 
 TEST(FileConv, BasicKinds) {
   auto kept = Kept(9, [](Stream& s) {
-    s.Ten(Attr{}, 210, 0);               // on the paper edge: kept
-    s.Ten(Attr{}, 210.001, 0);           // just beyond: deleted
-    s.Line(Attr{}, 0, 0, 1000, 0);       // crosses the edge: kept whole
-    s.Line(Attr{}, 300, 0, 400, 0);      // outside
-    s.Enko(Attr{}, 0, 0, 260, 0, 0, 0, 1, 1);   // encloses the frame: deleted
-    s.Enko(Attr{}, 300, 0, 100, 0, 0, 0, 1, 1); // reaches in: kept
+    s.Ten(Attr{}, 210, 0);                             // on the paper edge: kept
+    s.Ten(Attr{}, 210.001, 0);                         // just beyond: deleted
+    s.Line(Attr{}, 0, 0, 1000, 0);                     // crosses the edge: kept whole
+    s.Line(Attr{}, 300, 0, 400, 0);                    // outside
+    s.Enko(Attr{}, 0, 0, 260, 0, 0, 0, 1, 1);          // encloses the frame: deleted
+    s.Enko(Attr{}, 300, 0, 100, 0, 0, 0, 1, 1);        // reaches in: kept
     s.Moji(Attr{}, 0, -152, 10, -152, "below", 3, 5);  // box reaches up into the frame
     s.Moji(Attr{}, 0, -160, 10, -160, "far", 3, 5);
     s.Moji(Attr{}, -230, 0, -220, 0, "^@BMpic.bmp,30,10");  // image box reaches in
@@ -86,7 +92,7 @@ TEST(FileConv, VerticalTextUsesItsWidthAsHeight) {
   auto kept = Kept(2, [](Stream& s) {
     Attr v;
     v.flg = 0x20;
-    s.Moji(v, 0, -152, 10, -152, "v", 5, 1);     // height 5 across the base line
+    s.Moji(v, 0, -152, 10, -152, "v", 5, 1);  // height 5 across the base line
     s.Moji(Attr{}, 0, -152, 10, -152, "h", 5, 1);
   });
   EXPECT_EQ(kept, (std::vector<bool>{true, false}));
@@ -120,8 +126,8 @@ TEST(FileConv, SolidOutlines) {
     s.Solid(a111, 300, 0, 150, 1, 0, -0.1, 0.2, 0.5);  // arc only: outside
     Attr a105;
     a105.style = 105;
-    s.Solid(a105, 0, 0, 1000, 1, 0, -0.1, 0.2, 100);   // inner arc inside
-    s.Solid(a105, 0, 0, 1000, 1, 0, -0.1, 0.2, 500);   // both arcs outside
+    s.Solid(a105, 0, 0, 1000, 1, 0, -0.1, 0.2, 100);  // inner arc inside
+    s.Solid(a105, 0, 0, 1000, 1, 0, -0.1, 0.2, 500);  // both arcs outside
     // Above the sheet, flattened 0.5, a short arc round its lowest point,
     // inner radius 250: the constant-width ring's inner arc is flattened
     // (100 * 0.5 - 100) / 250 + 1 = 0.8, so it dips to y = 100, onto the
@@ -174,9 +180,12 @@ TEST(FileConv, NegativeAndStaleIndicesAreLeftAlone) {
 TEST(FileConv, ProgressTexts) {
   for (uint32_t n : {0u, 1u, 100u, 101u, 250u}) {
     std::vector<JString> st;
-    Kept(n, [&](Stream& s) {
-      for (uint32_t i = 0; i < n; ++i) s.Ten(Attr{}, 0, 0);
-    }, 3, &st);
+    Kept(
+        n,
+        [&](Stream& s) {
+          for (uint32_t i = 0; i < n; ++i) s.Ten(Attr{}, 0, 0);
+        },
+        3, &st);
     ASSERT_FALSE(st.empty());
     EXPECT_EQ(st.front(), u"ブロック分解中です");
     EXPECT_EQ(st.size() - 1, (n + 99) / 100) << n;
