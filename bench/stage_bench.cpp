@@ -19,6 +19,7 @@
 #include "shell/batch_run.h"
 #include "shell/output_naming.h"
 #include "synthetic_drawing.h"
+#include "trim/reference_conversion.h"
 #include "trim/selection.h"
 
 namespace {
@@ -145,6 +146,17 @@ void Rates(benchmark::State& state, int64_t elements, int64_t bytes) {
 }
 
 // A document whose images go to the workspace's image folder.
+// A file's bytes.
+std::vector<char> ReadWhole(const std::string& path) {
+  std::vector<char> bytes;
+  if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+    char buf[1 << 16];
+    for (size_t n; (n = std::fread(buf, 1, sizeof buf, f)) > 0;) bytes.insert(bytes.end(), buf, buf + n);
+    std::fclose(f);
+  }
+  return bytes;
+}
+
 std::unique_ptr<jww::TJwwData> NewDocument() {
   auto doc = std::make_unique<jww::TJwwData>();
   doc->BindImageFolder = platform::OpenPrivateFolder(Workspace::Get().ImageFolder(), false);
@@ -222,9 +234,9 @@ void Write(benchmark::State& state, size_t k) {
   if (!d) return;
   Workspace& w = Workspace::Get();
   auto doc = NewDocument();
-  doc->FileIn(d->path);
-  trim::FileConv(*doc, trim::StatusFn{});
-  doc->SetFileOutOption(doc->MojiEncode ? 32 : 0);
+  // The trimmed drawing as the reference conversion leaves it.
+  const std::vector<char> bytes = ReadWhole(d->path);
+  trim::ConvertThroughDocument(*doc, bytes.data(), bytes.size());
   int64_t written = 0;
   for (auto _ : state) {
     const std::string out = w.NextOutput();
@@ -240,9 +252,9 @@ void Write(benchmark::State& state, size_t k) {
   Rates(state, rows, written);
 }
 
-// One file as the batch run converts it: FileCheck, FileIn, FileConv,
-// FileOut and the clean-up. Elements are the rows after the explosion;
-// bytes those of the source.
+// One file as the batch run converts it: FileCheck, the single pass (read,
+// trim and write at once) and the clean-up. Elements are the rows after the
+// explosion; bytes those of the source.
 void EndToEnd(benchmark::State& state, size_t k) {
   Drawing* d = Prepare(state, k);
   if (!d) return;

@@ -15,7 +15,7 @@
 #include "jww/document.h"
 #include "jww/stream.h"
 #include "trim/conversion.h"
-#include "trim/selection.h"
+#include "trim/reference_conversion.h"
 
 namespace {
 
@@ -29,10 +29,16 @@ int64_t Placed(const jww::TJwwData& d) {
   return n;
 }
 
-bool Convert(jww::TJwwData& d, std::vector<uint8_t>& out) {
-  if (!trim::FileConv(d, nullptr)) return false;
-  d.SetFileOutOption(d.MojiEncode ? 32 : 0);
-  return d.FileOutMemory(out, d.Enthd.jwVer);
+// The reference conversion of a file image into `out`; *whole: it was read
+// to its end.
+bool Convert(const uint8_t* data, size_t size, std::vector<uint8_t>& out, bool* whole = nullptr) {
+  jww::TJwwData d;
+  d.BindImageFolder = platform::OpenPrivateFolder(fuzz::ImageFolder(), false);
+  trim::ReferenceResult r = trim::ConvertThroughDocument(d, data, size);
+  fuzz::Release(d);
+  if (whole) *whole = r.whole;
+  if (r.converted) out = std::move(r.bytes);
+  return r.converted;
 }
 
 // The batch run's conversion of the same bytes, in one pass.
@@ -55,30 +61,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   jww::TJwwData d;
   d.BindImageFolder = platform::OpenPrivateFolder(fuzz::ImageFolder(), false);
   d.FileInMemory(data, size);
-  std::vector<uint8_t> first;
   // The batch run converts only what FileCheck accepts: a known version.
-  const bool accepted = d.Enthd.jwVer >= 220 && d.Enthd.jwVer <= 700;
-  if (accepted && Placed(d) <= 200'000) {
-    const bool converted = Convert(d, first);
-    fuzz::Release(d);
-    std::vector<uint8_t> once;
-    if (ConvertInOnePass(data, size, once) != converted || (converted && once != first)) std::abort();
-    if (!converted) return 0;
-    jww::TJwwData r;
-    r.BindImageFolder = platform::OpenPrivateFolder(fuzz::ImageFolder(), false);
-    // Reading the output extracts the images it carries again.
-    if (!r.FileInMemory(first.data(), first.size())) std::abort();
-    std::vector<uint8_t> second;
-    if (!Convert(r, second)) std::abort();
-    fuzz::Release(r);
-    jww::TJwwData t;
-    t.BindImageFolder = platform::OpenPrivateFolder(fuzz::ImageFolder(), false);
-    if (!t.FileInMemory(second.data(), second.size())) std::abort();
-    std::vector<uint8_t> third;
-    if (!Convert(t, third) || third != second) std::abort();
-    fuzz::Release(t);
-    return 0;
-  }
+  const bool accepted = d.Enthd.jwVer >= 220 && d.Enthd.jwVer <= 700 && Placed(d) <= 200'000;
   fuzz::Release(d);
+  if (!accepted) return 0;
+  std::vector<uint8_t> first;
+  const bool converted = Convert(data, size, first);
+  std::vector<uint8_t> once;
+  if (ConvertInOnePass(data, size, once) != converted || (converted && once != first)) std::abort();
+  if (!converted) return 0;
+  // The output reads whole (extracting the images it carries again), and
+  // after one more conversion converts to itself.
+  std::vector<uint8_t> second, third;
+  bool whole = false;
+  if (!Convert(first.data(), first.size(), second, &whole) || !whole) std::abort();
+  if (!Convert(second.data(), second.size(), third, &whole) || !whole || third != second) std::abort();
   return 0;
 }

@@ -1,7 +1,9 @@
 // Block explosion: every placement in the document's block tree appends
 // copies of its definition's elements, mapped by the placement's transform,
 // as plain top-level elements; afterwards the drawing holds no insertions,
-// definitions or tree.
+// definitions or tree. BlockExplode serves the reference path (the whole
+// document, trim/reference_conversion.h); BlockExplodeInto the batch run's
+// single pass (trim/conversion.h).
 #pragma once
 
 #include <cstdint>

@@ -1,6 +1,9 @@
 // TJwwData: one JWW drawing in memory, with the file operations on it.
 // Element arrays keep their size equal to their counts between operations;
 // deleting an element only empties its row in the file-order index EntNo.
+// FileIn and FileOut hold and write every element: the reference path
+// (trim/reference_conversion.h). The batch run reads with a sink instead and
+// writes piece by piece (trim/conversion.h, jww/drawing_writer.h).
 #pragma once
 
 #include <cstddef>

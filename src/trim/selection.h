@@ -1,5 +1,8 @@
 // The selection of one conversion: explode every block insertion, then
-// delete every element that lies wholly outside the paper frame.
+// delete every element that lies wholly outside the paper frame. FileConv
+// does it to a whole document, for the reference path
+// (trim/reference_conversion.h); the batch run's single pass
+// (trim/conversion.h) asks IsOutside of each element as it passes.
 #pragma once
 
 #include <cstdint>

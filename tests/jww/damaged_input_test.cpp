@@ -8,7 +8,7 @@
 #include "image_folder.h"
 #include "jww_builder.h"
 #include "test_util.h"
-#include "trim/selection.h"
+#include "trim/reference_conversion.h"
 
 using namespace jww;
 using fixture::Bytes;
@@ -31,11 +31,9 @@ TEST(DamagedInput, MutatedAndCutFilesNeverCrash) {
     }
     TJwwData d;
     d.BindImageFolder = testutil::ImageFolder(tmp.path() + "/");
-    d.FileInMemory(b.data(), b.size());
-    trim::FileConv(d, nullptr);
-    d.SetFileOutOption(d.MojiEncode ? 32 : 0);
-    std::vector<uint8_t> out;
-    if (d.FileOutMemory(out, d.Enthd.jwVer)) {
+    const trim::ReferenceResult ref = trim::ConvertThroughDocument(d, b.data(), b.size());
+    const std::vector<uint8_t>& out = ref.bytes;
+    if (ref.converted) {
       TJwwData r;
       r.BindImageFolder = testutil::ImageFolder(tmp.path() + "/");
       EXPECT_TRUE(r.FileInMemory(out.data(), out.size())) << "round " << round;

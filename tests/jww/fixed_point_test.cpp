@@ -10,7 +10,7 @@
 
 #include "jww/document.h"
 #include "jww_builder.h"
-#include "trim/selection.h"
+#include "trim/reference_conversion.h"
 
 using namespace jww;
 
@@ -23,12 +23,9 @@ std::vector<uint8_t> Settled(const std::vector<uint8_t>& in) { return Convert(Co
 
 std::vector<uint8_t> Convert(const std::vector<uint8_t>& in) {
   TJwwData d;
-  d.FileInMemory(in.data(), in.size());
-  std::vector<uint8_t> out;
-  EXPECT_TRUE(trim::FileConv(d, nullptr));
-  d.SetFileOutOption(d.MojiEncode ? 32 : 0);
-  EXPECT_TRUE(d.FileOutMemory(out, d.Enthd.jwVer));
-  return out;
+  const trim::ReferenceResult r = trim::ConvertThroughDocument(d, in.data(), in.size());
+  EXPECT_TRUE(r.converted);
+  return r.bytes;
 }
 
 }  // namespace

@@ -6,7 +6,7 @@
 
 #include "jww/document.h"
 #include "fixture_names.h"
-#include "trim/selection.h"
+#include "trim/reference_conversion.h"
 
 namespace {
 
@@ -204,10 +204,10 @@ TEST(Reader, PointCodeTailsFromVersion231) {
     std::vector<uint8_t> out;
     ASSERT_TRUE(d.FileOutMemory(out, ver));
     EXPECT_TRUE(out == b.b) << ver;
-    ASSERT_TRUE(trim::FileConv(d, nullptr));
-    std::vector<uint8_t> converted;
-    ASSERT_TRUE(d.FileOutMemory(converted, ver));
-    EXPECT_TRUE(converted == b.b) << ver;  // all of it on the paper
+    TJwwData c;
+    const trim::ReferenceResult converted = trim::ConvertThroughDocument(c, b.b.data(), b.size());
+    ASSERT_TRUE(converted.converted) << ver;
+    EXPECT_TRUE(converted.bytes == b.b) << ver;  // all of it on the paper
   }
   // The tail is what tells the two versions' element lists apart: 20 bytes
   // a point.

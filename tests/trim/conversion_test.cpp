@@ -14,6 +14,7 @@
 #include "shell/batch_run.h"
 #include "test_util.h"
 #include "trim/conversion.h"
+#include "trim/reference_conversion.h"
 
 namespace {
 
@@ -27,12 +28,11 @@ struct Result {
 Result ThroughDocument(const std::vector<uint8_t>& src, const std::string& images) {
   TJwwData d;
   d.BindImageFolder = testutil::ImageFolder(images);
+  const trim::ReferenceResult ref = trim::ConvertThroughDocument(d, src.data(), src.size());
   Result r;
-  d.FileInMemory(src.data(), src.size());
   r.readError = d.ReadError;
-  if (!trim::FileConv(d, nullptr)) return r;
-  d.SetFileOutOption(d.MojiEncode ? 32 : 0);
-  r.ok = d.FileOutMemory(r.bytes, d.Enthd.jwVer);
+  r.ok = ref.converted;
+  r.bytes = ref.bytes;
   return r;
 }
 

@@ -1,0 +1,14 @@
+#include "trim/reference_conversion.h"
+
+namespace trim {
+
+ReferenceResult ConvertThroughDocument(jww::TJwwData& d, const void* data, size_t n, const StatusFn& status) {
+  ReferenceResult r;
+  r.whole = d.FileInMemory(data, n);
+  if (!FileConv(d, status, &r.why)) return r;
+  d.SetFileOutOption(d.MojiEncode ? 32 : 0);
+  r.converted = d.FileOutMemory(r.bytes, d.Enthd.jwVer);
+  return r;
+}
+
+}  // namespace trim

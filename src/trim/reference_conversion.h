@@ -1,0 +1,32 @@
+// The reference conversion, by way of the whole document: FileIn reads
+// every element, FileConv explodes the blocks and marks what lies outside,
+// FileOut writes what remains. The batch run converts in a single pass
+// instead (ConvertDrawing, trim/conversion.h); this is what that pass is held
+// to, byte for byte, by the tests, the fuzzer and the benchmarks, and the
+// only place that chains the three.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "jww/document.h"
+#include "trim/selection.h"
+
+namespace trim {
+
+struct ReferenceResult {
+  bool whole = false;      // the source was read to its end (else d.ReadError says where it stopped)
+  bool converted = false;  // trimmed and written
+  std::string why;         // why the trimming refused the drawing
+  std::vector<uint8_t> bytes;
+};
+
+// Converts a file image through `d` (empty, with its image folder set):
+// read, trimmed and written in the string form the file uses, in memory.
+// The document keeps what it read, for the caller to look at or release.
+ReferenceResult ConvertThroughDocument(jww::TJwwData& d, const void* data, size_t n,
+                                       const StatusFn& status = nullptr);
+
+}  // namespace trim
