@@ -262,8 +262,7 @@ void EndToEnd(benchmark::State& state, size_t k) {
   auto doc = NewDocument();
   for (auto _ : state) {
     const std::string out = w.NextOutput();
-    if (shell::RunProc1(*doc, d->path, out, trim::StatusFn{}) != shell::kConverted)
-      state.SkipWithError("conversion failed");
+    if (shell::RunProc1(*doc, d->path, out) != shell::kConverted) state.SkipWithError("conversion failed");
     state.PauseTiming();
     RemoveQuietly(out);
     state.ResumeTiming();

@@ -41,13 +41,31 @@ bool Convert(const uint8_t* data, size_t size, std::vector<uint8_t>& out, bool* 
   return r.converted;
 }
 
+// The progress a conversion reports goes forward: stage after stage, and
+// within a stage never back and never beyond its total (a drawing read a
+// second time in UTF-16 starts its reading again).
+class ProgressOrder {
+ public:
+  void operator()(const trim::StageProgress& p) {
+    const bool again = p.stage == trim::Stage::kReading && last_.stage == trim::Stage::kReading && p.done == 0;
+    if (p.stage < last_.stage || (p.stage == last_.stage && p.done < last_.done && !again)) __builtin_trap();
+    if (p.done < 0 || p.done > p.total) __builtin_trap();
+    last_ = p;
+  }
+
+ private:
+  trim::StageProgress last_;
+};
+
 // The batch run's conversion of the same bytes, in one pass.
 bool ConvertInOnePass(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
   jww::TJwwData d;
   d.BindImageFolder = platform::OpenPrivateFolder(fuzz::ImageFolder(), false);
   jww::JwwOut o;
   o.OpenMemory();
-  const trim::ConversionResult r = trim::ConvertDrawing(d, trim::DrawingSource{"", data, size}, &o, nullptr, nullptr);
+  ProgressOrder order;
+  const trim::ConversionResult r = trim::ConvertDrawing(
+      d, trim::DrawingSource{"", data, size}, &o, {}, [&](const trim::StageProgress& p) { order(p); }, nullptr);
   const bool ok = r.outcome == trim::Outcome::kConverted;
   if (ok) out = o.Memory();
   fuzz::Release(d);

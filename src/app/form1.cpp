@@ -155,7 +155,7 @@ void TForm1::PickupFile(const std::string& path) {
 }
 
 void TForm1::RunIfPicked() {
-  if (!FList_.empty() && JWW_) shell::RunProc(*JWW_, FList_, *this);
+  if (!FList_.empty() && JWW_) shell::RunProc(*JWW_, shell::SourcesOf(FList_), *this, *this);
 }
 
 void TForm1::WMDropFiles(HDROP drop) {
@@ -233,15 +233,25 @@ shell::DatSettings TForm1::CurrentSettings() const {
   return s;
 }
 
-// --- the run's surroundings ---
+// --- the run's destination ---
 
 bool TForm1::OptionChecked(int i) const {
   return SendMessageW(Control(kRadioButtonFl1 + i), BM_GETCHECK, 0, 0) == BST_CHECKED;
 }
-shell::JString TForm1::EditFl1Text() const { return J(Text(kEditFl1)); }
-shell::JString TForm1::LabelPreFolderText() const { return J(Text(kLabelPreFolder)); }
-std::string TForm1::DesktopFolder() { return shell::DesktopFolder(); }
-std::string TForm1::DocumentsFolder() { return shell::DocumentsFolder(); }
+
+shell::DestinationChoice TForm1::Choice() const {
+  shell::DatSettings s;
+  for (int i = 0; i < 5; ++i) s.Fl[static_cast<size_t>(i)] = OptionChecked(i);
+  return shell::ChoiceOf(s);
+}
+
+std::string TForm1::FixedFolder() const { return jww::ToUtf8(J(Text(kEditFl1))); }
+
+bool TForm1::AskFolder(std::string* folder) {
+  if (!BrowseForFolder2()) return false;
+  *folder = jww::ToUtf8(J(Text(kLabelPreFolder)));
+  return true;
+}
 
 void TForm1::ShowMessage(const shell::JString& text) {
   MessageBoxW(hwnd_, W(text).c_str(), L"Orvantis", MB_OK | MB_ICONWARNING);
@@ -255,6 +265,10 @@ bool TForm1::BrowseForFolder2() {
   return true;
 }
 
+void TForm1::SaveSettings() { shell::SaveDatFile(options_.settingsPath, CurrentSettings()); }
+
+// --- the run, told ---
+
 bool TForm1::EscapeDown() {
   // Asking for the queue's state lets the system take in pending keyboard
   // input (Wine needs this to see a key pressed during the run) without
@@ -262,6 +276,8 @@ bool TForm1::EscapeDown() {
   GetQueueStatus(QS_KEY);
   return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
 }
+
+bool TForm1::StopRequested() { return EscapeDown(); }
 
 void TForm1::LogClear() {
   SendMessageW(Control(kListBox1), LB_RESETCONTENT, 0, 0);
@@ -285,18 +301,21 @@ void TForm1::ShowLogPage() {
   ShowPage(1);
 }
 
-void TForm1::SaveSettings() { shell::SaveDatFile(options_.settingsPath, CurrentSettings()); }
-
-// The run itself makes no picture; it only notes which log lines belong to
-// which file.
-trim::TrimObserver* TForm1::FileObserver(const std::string&, const std::string&) {
-  fileFirstLine_ = static_cast<int>(SendMessageW(Control(kListBox1), LB_GETCOUNT, 0, 0)) - 1;
-  return nullptr;
+// The log lines of each file are noted, for its picture.
+void TForm1::Progress(const shell::RunProgress& p) {
+  if (p.stage == shell::RunStage::kFileBegun)
+    fileFirstLine_ = static_cast<int>(SendMessageW(Control(kListBox1), LB_GETCOUNT, 0, 0)) - 1;
+  if (const auto text = shell::StatusText(p)) SetStatus(*text);
 }
 
-void TForm1::FileFinished(const std::string& src, const std::string&, const shell::JString& result) {
+void TForm1::FileFinished(const shell::FileReport& report) {
   int end = static_cast<int>(SendMessageW(Control(kListBox1), LB_GETCOUNT, 0, 0));
-  logged_.push_back({fileFirstLine_, end, src, result == shell::kConverted});
+  logged_.push_back({fileFirstLine_, end, report.source, report.converted});
+}
+
+void TForm1::RunEnded(const shell::RunSummary&) {
+  SetStatus(u"");
+  ShowLogPage();
 }
 
 // A double click on a converted file's lines draws its trim anew, into the

@@ -14,7 +14,8 @@
 
 #include "app/window_fonts.h"
 #include "jww/document.h"
-#include "shell/batch_host.h"
+#include "shell/destination_source.h"
+#include "shell/run_listener.h"
 #include "shell/settings_file.h"
 #include "shell/temp_folder.h"
 
@@ -53,7 +54,7 @@ struct FormOptions {
   std::vector<std::string> args;  // the command line's paths, program excluded
 };
 
-class TForm1 : public shell::BatchHost {
+class TForm1 : public shell::DestinationSource, public shell::RunListener {
  public:
   // Creates the window and runs FormCreate; Show then shows it and runs
   // FormShow. The window must be registered first (RegisterWindowClass).
@@ -73,22 +74,20 @@ class TForm1 : public shell::BatchHost {
   const std::vector<std::string>& FList() const { return FList_; }
   const std::wstring& gstyle() const { return gstyle_; }
 
-  // BatchHost: the run's surroundings are this window.
-  bool OptionChecked(int i) const override;
-  shell::JString EditFl1Text() const override;
-  shell::JString LabelPreFolderText() const override;
-  std::string DesktopFolder() override;
-  std::string DocumentsFolder() override;
+  // The run's destination is this window's choice.
+  shell::DestinationChoice Choice() const override;
+  std::string FixedFolder() const override;
+  bool AskFolder(std::string* folder) override;
   void ShowMessage(const shell::JString& text) override;
-  bool BrowseForFolder2() override;
-  bool EscapeDown() override;
+  void SaveSettings() override;
+
+  // The run is told in this window: the log page, the status bar.
   void LogClear() override;
   void LogAdd(const shell::JString& line) override;
-  void SetStatus(const shell::JString& text) override;
-  void ShowLogPage() override;
-  void SaveSettings() override;
-  trim::TrimObserver* FileObserver(const std::string& src, const std::string& dst) override;
-  void FileFinished(const std::string& src, const std::string& dst, const shell::JString& result) override;
+  void Progress(const shell::RunProgress& p) override;
+  bool StopRequested() override;
+  void FileFinished(const shell::FileReport& report) override;
+  void RunEnded(const shell::RunSummary& summary) override;
 
   // Opens a picture in the system's viewer; tests put their own here.
   std::function<void(const std::wstring& path)> openPicture;
@@ -114,6 +113,15 @@ class TForm1 : public shell::BatchHost {
   void RunIfPicked();
   void ListBox1DblClick();
   void ApplySettings(const shell::DatSettings& s);
+  // RadioButtonFl1 ... RadioButtonFl5 (i = 0 to 4).
+  bool OptionChecked(int i) const;
+  // The folder dialog for the destination; on acceptance LabelPreFolder
+  // holds the chosen folder with a trailing delimiter. False when cancelled.
+  bool BrowseForFolder2();
+  // True while the Escape key is held down.
+  bool EscapeDown();
+  void SetStatus(const shell::JString& text);
+  void ShowLogPage();
   shell::DatSettings CurrentSettings() const;
   void SetText(int id, const std::wstring& text);
   std::wstring Text(int id) const;

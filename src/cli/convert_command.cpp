@@ -2,6 +2,7 @@
 // options, else from the settings file the window keeps.
 #include "convert_command.h"
 
+#include <optional>
 #include <thread>
 
 #include "console.h"
@@ -10,11 +11,11 @@
 #include "shell/batch_run.h"
 #include "shell/debris.h"
 #include "shell/output_naming.h"
-#include "shell/parallel_run.h"
 #include "shell/settings_file.h"
 #include "shell/temp_folder.h"
 #include "stop_signal.h"
-#include "terminal_host.h"
+#include "flag_destination.h"
+#include "terminal_listener.h"
 
 namespace cli {
 
@@ -60,11 +61,11 @@ const char* const kConvertHelp =
     "destination does not exist; 2 wrong usage.\n";
 
 struct ConvertOptions {
-  int destOption = -1;  // 0 desktop, 1 documents, 2 same folder, 3 fixed folder
+  std::optional<shell::DestinationChoice> destination;  // none named: the settings' choice
   std::string dest;
   bool progress = false, help = false;
   int jobs = 0;  // 0: one per processor core
-  TerminalHost::Reports reports;
+  TerminalListener::Reports reports;
   std::vector<std::string> files;
   std::string error;
 };
@@ -88,19 +89,20 @@ int ParseJobs(const std::string& text, std::string& error) {
 
 ConvertOptions ParseConvert(const std::vector<std::string>& args) {
   ConvertOptions o;
-  auto choose = [&](int option) {
-    if (o.destOption >= 0 && o.destOption != option) o.error = "name at most one destination";
-    o.destOption = option;
+  using shell::DestinationChoice;
+  auto choose = [&](DestinationChoice choice) {
+    if (o.destination && *o.destination != choice) o.error = "name at most one destination";
+    o.destination = choice;
   };
   for (size_t i = 0; i < args.size(); ++i) {
     const std::string& a = args[i];
     if (a == "--dest") {
       if (i + 1 >= args.size()) o.error = "--dest needs a folder";
       else o.dest = args[++i];
-      choose(3);
-    } else if (a == "--same-folder") choose(2);
-    else if (a == "--desktop") choose(0);
-    else if (a == "--documents") choose(1);
+      choose(DestinationChoice::kFixedFolder);
+    } else if (a == "--same-folder") choose(DestinationChoice::kSameFolder);
+    else if (a == "--desktop") choose(DestinationChoice::kDesktop);
+    else if (a == "--documents") choose(DestinationChoice::kDocuments);
     else if (a == "-j" || a == "--jobs") {
       if (i + 1 >= args.size()) o.error = a + " needs a number";
       else o.jobs = ParseJobs(args[++i], o.error);
@@ -141,37 +143,39 @@ int RunConvert(const std::vector<std::string>& args) {
   if (!o.error.empty()) return UsageError(o.error);
 
   const std::string exeFolder = shell::ExecutableFolder();
-  shell::DatSettings settings = shell::DefaultSettings(jww::FromUtf8(exeFolder));
-  shell::OpenDatFile(shell::SettingsPath(exeFolder, "orvantis.dat"), settings);
-  if (o.destOption >= 0) settings.Check(o.destOption);
-  if (o.destOption == 3) settings.EditFl1 = jww::FromUtf8(o.dest);
   // A dry run writes nothing: it needs no destination unless one is named.
-  o.reports.noDestination = o.reports.dryRun && o.destOption < 0;
-  bool asks = !o.reports.noDestination;
-  for (int i = 0; i < 4; ++i) asks = asks && !settings.Fl[static_cast<size_t>(i)];
-  if (asks) return UsageError("the saved destination asks for a folder at every run; name one with --dest DIR");
+  shell::DestinationChoice choice = shell::DestinationChoice::kNone;
+  std::string folder = o.dest;
+  if (o.destination) {
+    choice = *o.destination;
+  } else if (!o.reports.dryRun) {
+    shell::DatSettings settings = shell::DefaultSettings(jww::FromUtf8(exeFolder));
+    shell::OpenDatFile(shell::SettingsPath(exeFolder, "orvantis.dat"), settings);
+    choice = shell::ChoiceOf(settings);
+    folder = jww::ToUtf8(settings.EditFl1);
+  }
+  if (choice == shell::DestinationChoice::kAskFolder)
+    return UsageError("the saved destination asks for a folder at every run; name one with --dest DIR");
 
-  auto progress = ErrIsTerminal() ? TerminalHost::Progress::kLine
-                  : o.progress    ? TerminalHost::Progress::kLines
-                                  : TerminalHost::Progress::kOff;
+  auto progress = ErrIsTerminal() ? TerminalListener::StatusDisplay::kLine
+                  : o.progress    ? TerminalListener::StatusDisplay::kLines
+                                  : TerminalListener::StatusDisplay::kOff;
   if (!o.reports.previewDir.empty()) {
     if (!shell::IsDirectory(o.reports.previewDir)) return UsageError("the --preview folder does not exist");
     o.reports.previewDir = shell::AddPathDelim(o.reports.previewDir);
     shell::RemoveStaleTempOutputs(o.reports.previewDir);
   }
-  TerminalHost host(settings, progress, o.reports);
+  FlagDestination destination(choice, folder);
+  TerminalListener listener(progress, o.reports);
   CatchStopSignal();
   shell::RunImageFolder images{exeFolder};
-  int jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  shell::RunSummary sum;
-  if (jobs == 1 || o.files.size() == 1) {
-    jww::TJwwData doc;
-    doc.BindImageFolder = images.folder();
-    sum = shell::RunProc(doc, o.files, host);
-  } else {
-    sum = shell::RunProcJobs(o.files, host, jobs, images.folder().get());
-  }
-  bool clean = sum.started && !sum.stopped && sum.failed == 0 && sum.salvaged == 0 && !host.PreviewFailed();
+  shell::RunOptions options;
+  options.conversion.write = !o.reports.dryRun;
+  options.jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  jww::TJwwData doc;
+  doc.BindImageFolder = images.folder();
+  const shell::RunSummary sum = shell::RunProc(doc, shell::SourcesOf(o.files), destination, listener, options);
+  bool clean = sum.started && !sum.stopped && sum.failed == 0 && sum.salvaged == 0 && !listener.PreviewFailed();
   return clean ? 0 : 1;
 }
 

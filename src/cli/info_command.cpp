@@ -9,7 +9,7 @@
 #include "jww/strings.h"
 #include "json_writer.h"
 #include "shell/batch_run.h"
-#include "shell/failure_reason.h"
+#include "shell/source_refusal.h"
 #include "shell/temp_folder.h"
 #include "trim/selection.h"
 #include "visible_text.h"
@@ -96,9 +96,9 @@ int RunInfo(const std::vector<std::string>& args) {
   doc.BindImageFolder = images.folder();
   int status = 0;
   for (const auto& path : files) {
-    std::string reason = shell::SourceRefusal(path);
+    const shell::Reason reason = shell::SourceRefusal(path);
     if (!reason.empty()) {
-      PrintRefusal(path, reason, json);
+      PrintRefusal(path, shell::ReasonText(reason), json);
       status = 1;
       continue;
     }

@@ -369,6 +369,11 @@ struct Copies {
   }
 };
 
+// A placement of the walk as the explosion's node.
+Placement NodeOf(const TreePlacement& p) {
+  return {p.defno, p.ownLayers, p.nGLayer, p.nLayer, p.map.x, p.map.y, p.map.r1, p.map.r2, p.map.r3, p.map.r4};
+}
+
 // The copies of one node handed to the sink, each made as the workers make it.
 void PassNode(const TJwwData& d, const Placement& n, Copies& copies, ElementSink& sink) {
   const Transform t{n.x, n.y, n.r1, n.r2, n.r3, n.r4};
@@ -378,32 +383,9 @@ void PassNode(const TJwwData& d, const Placement& n, Copies& copies, ElementSink
   });
 }
 
-void RemoveBlockStructure(TJwwData& d) {
-  std::vector<TEntJwwBlockTree>().swap(d.EntBlockTree);
-  d.EntBlockTreeN = 0;
-  d.EntBlockNum = 0;
-  std::vector<TEntJwwBlockDef>().swap(d.EntBlockDef);
-  d.EntBlockDefN = 0;
-  d.Enthd.n2 = 0;
-  std::vector<TEntJwwBlock>().swap(d.EntBlock);
-  d.EntBlockN = 0;
-  for (TEntJwwNo& r : d.EntNo)
-    if (r.EntType == kEntBlock) r = TEntJwwNo{0, 0};
-}
-
 }  // namespace
 
 namespace {
-
-// 12345678 as "12,345,678".
-std::string Grouped(int64_t v) {
-  std::string digits = std::to_string(v), r;
-  for (size_t i = 0; i < digits.size(); ++i) {
-    if (i > 0 && (digits.size() - i) % 3 == 0) r += ',';
-    r += digits[i];
-  }
-  return r;
-}
 
 // Elements of each kind among a definition's rows.
 std::array<int64_t, 7> MemberCounts(const TEntJwwBlockDef& def) {
@@ -442,27 +424,26 @@ std::array<int64_t, 7> ExplosionCounts(const TJwwData& d, int32_t nodes) {
 }
 
 // The refusals both explosions share: a tree beyond its bounds, or more
-// elements than allowed after the explosion. "" when the drawing may go on.
-std::string Refusal(const TJwwData& d, const std::array<int64_t, 7>& add) {
+// elements than allowed after the explosion. Kind kNone when the drawing
+// may go on.
+ExplosionRefusal Refusal(const TJwwData& d, const std::array<int64_t, 7>& add) {
   int64_t total = 0;
   for (int t = kEntLine; t <= kEntSolid; ++t) total += add[t];
   const int64_t after = std::max<int64_t>(d.Enthd.n1, 0) - std::max(d.EntBlockN, 0) + total;
-  if (after > kMaxExplodedElements)
-    return "the blocks would explode into " + Grouped(after) + " elements, more than the " +
-           Grouped(kMaxExplodedElements) + " allowed";
-  return "";
+  if (after > kMaxExplodedElements) return {ExplosionRefusal::Kind::kTooManyElements, after};
+  return {};
 }
 
-std::string TreeRefusal() {
-  return "the blocks nest into more than " + Grouped(static_cast<int64_t>(kMaxBlockTreeNodes)) + " placements";
-}
+constexpr ExplosionRefusal kTreeRefusal{ExplosionRefusal::Kind::kTreeTooLarge};
+constexpr ExplosionRefusal kOutOfMemory{ExplosionRefusal::Kind::kOutOfMemory};
 
 // Refuses a drawing that would exceed the ceiling, before any memory is
 // taken for it; else reserves exactly what the explosion appends, so the
-// arrays never grow (and briefly double) on the way. "" when all is ready.
-std::string ReserveForExplosion(TJwwData& d, const std::array<int64_t, 7>& add) {
-  std::string refused = Refusal(d, add);
-  if (!refused.empty()) return refused;
+// arrays never grow (and briefly double) on the way. Kind kNone when all
+// is ready.
+ExplosionRefusal ReserveForExplosion(TJwwData& d, const std::array<int64_t, 7>& add) {
+  const ExplosionRefusal refused = Refusal(d, add);
+  if (refused.refused()) return refused;
   int64_t total = 0;
   for (int t = kEntLine; t <= kEntSolid; ++t) total += add[t];
   try {
@@ -474,7 +455,7 @@ std::string ReserveForExplosion(TJwwData& d, const std::array<int64_t, 7>& add) 
     d.EntSolid.reserve(d.EntSolid.size() + add[kEntSolid]);
     d.EntNo.reserve(d.EntNo.size() + total);
   } catch (const std::exception&) {
-    return "block explosion failed: out of memory";
+    return kOutOfMemory;
   }
   AdviseLargePages(d.EntLine);
   AdviseLargePages(d.EntEnko);
@@ -483,7 +464,7 @@ std::string ReserveForExplosion(TJwwData& d, const std::array<int64_t, 7>& add) 
   AdviseLargePages(d.EntSunpo);
   AdviseLargePages(d.EntSolid);
   AdviseLargePages(d.EntNo);
-  return "";
+  return {};
 }
 
 // Memory the copies will take, their file-order rows included.
@@ -500,32 +481,68 @@ int64_t PlacedBytes(const std::array<int64_t, 7>& add) {
   return bytes;
 }
 
-bool Refuse(std::string* why, std::string reason) {
-  if (why) *why = std::move(reason);
+bool Refuse(ExplosionRefusal* why, const ExplosionRefusal& reason) {
+  if (why) *why = reason;
   return false;
 }
 
 }  // namespace
 
-bool BlockExplodeInto(TJwwData& d, ElementSink& sink, std::string* why) {
+CopyWalk::CopyWalk(const TJwwData& d) : d_(d), walk_(d) {
+  if (walk_.TooLarge()) {
+    refusal_ = kTreeRefusal;
+    return;
+  }
+  const std::array<int64_t, 7> add = ExplosionCounts(d, [&](size_t i) { return walk_.Uses(i); });
+  refusal_ = Refusal(d, add);
+  for (int t = kEntLine; t <= kEntSolid; ++t) copies_ += add[t];
+}
+
+void CopyWalk::ForEach(ElementSink& sink) const {
+  Copies copies;
+  walk_.ForEach([&](const TreePlacement& p) { PassNode(d_, NodeOf(p), copies, sink); });
+}
+
+bool CopyWalk::ForEachOf(size_t insertion, const std::function<bool(const ElementRef&)>& visit) const {
+  Copies copies;
+  bool stopped = false;
+  walk_.ForEachUnder(insertion, [&](const TreePlacement& p) {
+    const Placement n = NodeOf(p);
+    const Transform t{n.x, n.y, n.r1, n.r2, n.r3, n.r4};
+    stopped = !ForEachMember(d_, n, [&](const auto& e) { return visit(ElementRef(&copies.Place(e, t, d_, n))); });
+    return !stopped;
+  });
+  return stopped;
+}
+
+void RemoveBlockStructure(TJwwData& d) {
+  std::vector<TEntJwwBlockTree>().swap(d.EntBlockTree);
+  d.EntBlockTreeN = 0;
+  d.EntBlockNum = 0;
+  std::vector<TEntJwwBlockDef>().swap(d.EntBlockDef);
+  d.EntBlockDefN = 0;
+  d.Enthd.n2 = 0;
+  std::vector<TEntJwwBlock>().swap(d.EntBlock);
+  d.EntBlockN = 0;
+  for (TEntJwwNo& r : d.EntNo)
+    if (r.EntType == kEntBlock) r = TEntJwwNo{0, 0};
+}
+
+bool BlockExplodeInto(TJwwData& d, ElementSink& sink, ExplosionRefusal* why) {
   if (std::min<int64_t>(d.EntBlockN, static_cast<int64_t>(d.EntBlock.size())) <= 0)
     return true;  // nothing to explode: the definitions stay, as in the document
-  const PlacementWalk walk(d);
-  if (walk.TooLarge()) return Refuse(why, TreeRefusal());
-  std::string refused = Refusal(d, ExplosionCounts(d, [&](size_t i) { return walk.Uses(i); }));
-  if (!refused.empty()) return Refuse(why, std::move(refused));
-  Copies copies;
-  walk.ForEach([&](const TreePlacement& p) {
-    const Placement n{p.defno, p.ownLayers, p.nGLayer, p.nLayer, p.map.x,
-                      p.map.y, p.map.r1,    p.map.r2,  p.map.r3, p.map.r4};
-    PassNode(d, n, copies, sink);
-  });
+  {
+    const CopyWalk walk(d);
+    if (walk.refusal().refused()) return Refuse(why, walk.refusal());
+    sink.Placing(walk.copies());
+    walk.ForEach(sink);
+  }
   RemoveBlockStructure(d);
   return true;
 }
 
-bool BlockExplode(TJwwData& d, std::string* why) {
-  if (d.BlockTreeTooLarge) return Refuse(why, TreeRefusal());
+bool BlockExplode(TJwwData& d, ExplosionRefusal* why) {
+  if (d.BlockTreeTooLarge) return Refuse(why, kTreeRefusal);
   if (d.EntBlockTreeN == 0) return true;
   // The file-order index always has exactly n1 rows while rows are appended.
   d.EntNo.resize(static_cast<size_t>(std::max(d.Enthd.n1, 0)));
@@ -537,9 +554,8 @@ bool BlockExplode(TJwwData& d, std::string* why) {
   d.EntSolid.resize(d.EntSolidN);
   const int32_t nodes = std::min<int64_t>(d.EntBlockTreeN, static_cast<int64_t>(d.EntBlockTree.size()));
   const std::array<int64_t, 7> add = ExplosionCounts(d, nodes);
-  std::string refused = ReserveForExplosion(d, add);
-  if (!refused.empty()) return Refuse(why, std::move(refused));
-  const std::string outOfMemory = "block explosion failed: out of memory";
+  const ExplosionRefusal refused = ReserveForExplosion(d, add);
+  if (refused.refused()) return Refuse(why, refused);
   // Releasing the tree first costs a compact copy of it; that pays when the
   // copies to be placed outweigh the compact copy.
   if (PlacedBytes(add) > int64_t{nodes} * int64_t{sizeof(Placement)}) {
@@ -547,14 +563,14 @@ bool BlockExplode(TJwwData& d, std::string* why) {
     try {
       placements = TakePlacements(d, nodes);
     } catch (const std::bad_alloc&) {
-      return Refuse(why, outOfMemory);
+      return Refuse(why, kOutOfMemory);
     }
     for (const Placement& p : placements)
-      if (!ExplodeNode(d, p)) return Refuse(why, outOfMemory);
+      if (!ExplodeNode(d, p)) return Refuse(why, kOutOfMemory);
   } else {
     for (int32_t k = 0; k < nodes; ++k)
       if (Places(d, d.EntBlockTree[k]) && !ExplodeNode(d, PlacementOf(d.EntBlockTree[k])))
-        return Refuse(why, outOfMemory);
+        return Refuse(why, kOutOfMemory);
   }
   RemoveBlockStructure(d);
   return true;

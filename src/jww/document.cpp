@@ -53,7 +53,7 @@ void TJwwData::DataInit() {
   BindImageInit();
   PassedImageRefs.clear();
   MojiEncode = false;
-  ReadError.clear();
+  ReadError = {};
   SourceChanged = false;
 }
 

@@ -13,6 +13,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "jww/read_stop.h"
 #include "jww/records.h"
 #include "platform/file_system.h"
 #include "platform/folder.h"
@@ -111,9 +112,9 @@ class TJwwData {
   int32_t FileOutOpt = 0;
   bool MojiEncode = false;
   platform::IoErr FileOutError = platform::IoErr::kNone;  // why FileOut failed
-  // Why the last read stopped before the end of the file; empty when the
-  // whole file was read. What was read before the stop stays.
-  std::string ReadError;
+  // Why the last read stopped before the end of the file (kind kNone when
+  // the whole file was read). What was read before the stop stays.
+  ReadStop ReadError;
   // Another program cut the file short while it was read: what was read
   // cannot be trusted, not even in part.
   bool SourceChanged = false;

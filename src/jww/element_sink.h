@@ -1,6 +1,7 @@
 // One plain element handed from stage to stage of a conversion without the
 // document keeping it: the reader hands over each element of the top level
-// as it is read, the block explosion each copy as it is placed.
+// as it is read (and tells of each block insertion in its place), the block
+// explosion each copy as it is placed.
 #pragma once
 
 #include <cstdint>
@@ -28,6 +29,11 @@ class ElementSink {
   virtual void Begin(TJwwData& d, uint32_t count) { (void)d, (void)count; }
   // The next element in file order.
   virtual void Element(const ElementRef& e) = 0;
+  // The next row of the top level is a block insertion, kept by the
+  // document (EntBlock) for the explosion.
+  virtual void Insertion(const TEntJwwBlock& b) { (void)b; }
+  // The block explosion is about to place this many copies.
+  virtual void Placing(int64_t copies) { (void)copies; }
 };
 
 }  // namespace jww

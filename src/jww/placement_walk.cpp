@@ -1,5 +1,7 @@
 #include "jww/placement_walk.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <utility>
 
 namespace jww {
@@ -82,6 +84,30 @@ void PlacementWalk::ForEach(const std::function<void(const TreePlacement&)>& vis
       held = &level;
       depth = d;
     }
+  }
+}
+
+void PlacementWalk::ForEachUnder(size_t j, const std::function<bool(const TreePlacement&)>& visit) const {
+  if (j >= top_.size()) return;
+  auto placeable = [&](const Node& n) { return n.defno >= 0 && static_cast<size_t>(n.defno) < d_.EntBlockDef.size(); };
+  // A stack of nodes still to visit, the next one last; nesting as deep as
+  // the tree's bounds allow costs no call stack.
+  std::vector<Node> open{top_[j]};
+  while (!open.empty()) {
+    const Node n = open.back();
+    open.pop_back();
+    if (placeable(n) && !visit(n.p)) return;
+    if (tooLarge_ || n.defno < 0 || shape_.Size(n.at) <= 1) continue;
+    const TEntJwwBlockDef& def = d_.EntBlockDef[static_cast<size_t>(n.defno)];
+    const size_t first = open.size();
+    int32_t child = n.at + 1;
+    for (int32_t l = 0; l < NestedCount(def); ++l) {
+      const TEntJwwBlock& b = def.mBlock[static_cast<size_t>(l)];
+      const int32_t defno = DefinitionOf(first_, b.nNumber);
+      open.push_back({child, defno, PlacementOf(defno, def.att, NestedMap(n.p.map, b))});
+      child += shape_.Size(child);
+    }
+    std::reverse(open.begin() + static_cast<std::ptrdiff_t>(first), open.end());
   }
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "jww/document.h"
 #include "jww/tree_shape.h"
@@ -32,6 +33,10 @@ class PlacementWalk {
   // Every placement whose definition exists, in the order of the tree's
   // nodes: top-level insertions first, then level by level.
   void ForEach(const std::function<void(const TreePlacement&)>& visit) const;
+  // The placements of top-level insertion j (an index into EntBlock) and of
+  // everything nested in it, the insertion first, depth first, until visit
+  // returns false. The same placements ForEach visits for it.
+  void ForEachUnder(size_t j, const std::function<bool(const TreePlacement&)>& visit) const;
 
  private:
   struct Node {

@@ -101,7 +101,8 @@ struct FixedParts {
 class Reader {
  public:
   // With a sink, the plain elements of the top level pass to it as they are
-  // read instead of being kept; the document keeps the insertions only.
+  // read instead of being kept; the document keeps the insertions only, and
+  // the sink hears of each in its place.
   Reader(TJwwData& d, JwwIn& in, ElementSink* sink)
       : d_(d), in_(in), sink_(sink), ver_(d.Enthd.jwVer), newForm_(ver_ >= 351), size_(FixedParts::Of(newForm_)) {}
 
@@ -116,7 +117,7 @@ class Reader {
   }
 
   void Definitions() {
-    section_ = "block definitions";
+    section_ = ReadSection::kBlockDefinitions;
     uint32_t n = ReadCount();
     if (n == 0) return;
     // Tag, fixed part, name and member count: at least 30 bytes each. A
@@ -141,8 +142,8 @@ class Reader {
   }
 
   // Where the read is, for the reason of a stop.
-  const char* Section() const { return section_; }
-  void Enter(const char* section) { section_ = section; }
+  ReadSection Section() const { return section_; }
+  void Enter(ReadSection section) { section_ = section; }
 
  private:
   uint32_t ReadCount() {
@@ -240,6 +241,7 @@ class Reader {
           }
           if (row >= 0) {
             if (!sink) rows.push_back(TEntJwwNo{kind, row});
+            else sink->Insertion((*t.block)[static_cast<size_t>(row)]);
             ++read;
           }
         }
@@ -474,7 +476,7 @@ class Reader {
   const FixedParts& size_;
   uint32_t counter_ = 1;
   uint32_t slot_[8] = {};
-  const char* section_ = "element list";
+  ReadSection section_ = ReadSection::kElementList;
   uint8_t scratch_[kScratch];
   TEntJwwLine line_;
   TEntJwwEnko enko_;
@@ -485,16 +487,15 @@ class Reader {
 };
 
 // Why a read stopped inside the lists or the image section.
-std::string ListStop(const char* section, const JwwIn& in) {
-  const std::string at = std::to_string(in.Position());
-  if (in.Remaining() == 0) return "the file ends at byte " + at + " inside the " + section;
-  return "damaged at byte offset " + at + " inside the " + section;
+ReadStop ListStop(ReadSection section, const JwwIn& in) {
+  const int64_t at = static_cast<int64_t>(in.Position());
+  return {in.Remaining() == 0 ? ReadStopKind::kEnds : ReadStopKind::kDamaged, section, at};
 }
 
-std::string HeaderStop(int32_t ver, const JwwIn& in) {
-  if (in.Position() >= 12 && (ver < 220 || ver > 700)) return "version " + std::to_string(ver) + " is not read";
-  if (in.Remaining() == 0) return "the file ends at byte " + std::to_string(in.Position()) + " inside the header";
-  return "the header is damaged";
+ReadStop HeaderStop(int32_t ver, const JwwIn& in) {
+  if (in.Position() >= 12 && (ver < 220 || ver > 700)) return {ReadStopKind::kVersion, ReadSection::kHeader, 0, ver};
+  if (in.Remaining() == 0) return {ReadStopKind::kEnds, ReadSection::kHeader, static_cast<int64_t>(in.Position())};
+  return {ReadStopKind::kHeaderDamaged};
 }
 
 }  // namespace
@@ -502,7 +503,7 @@ std::string HeaderStop(int32_t ver, const JwwIn& in) {
 bool TJwwData::ReadAll(JwwIn& in, ElementSink* sink) {
   DataInit();
   if (!in.IsOpen()) {
-    ReadError = "cannot be opened as a regular file";
+    ReadError = {ReadStopKind::kNotOpened};
     MakeBlockTree(*this);
     return false;
   }
@@ -516,13 +517,13 @@ bool TJwwData::ReadAll(JwwIn& in, ElementSink* sink) {
     r.ElementList();
     r.Definitions();
     if (Enthd.jwVer >= 700) {
-      r.Enter("image section");
+      r.Enter(ReadSection::kImageSection);
       BindImageInit();
       ReadBindImages(in);
     }
   } catch (const std::bad_alloc&) {
     ok = false;
-    ReadError = "out of memory at byte offset " + std::to_string(in.Position());
+    ReadError = {ReadStopKind::kOutOfMemory, r.Section(), static_cast<int64_t>(in.Position())};
   } catch (const std::exception&) {
     ok = false;
     ReadError = ListStop(r.Section(), in);
@@ -530,8 +531,7 @@ bool TJwwData::ReadAll(JwwIn& in, ElementSink* sink) {
   if (const platform::SourceChange c = in.SourceChanged(); c != platform::SourceChange::kNone) {
     ok = false;
     SourceChanged = true;
-    ReadError = c == platform::SourceChange::kShorter ? "the file was cut short by another program while it was read"
-                                                      : "the file was changed by another program while it was read";
+    ReadError = {c == platform::SourceChange::kShorter ? ReadStopKind::kCutShort : ReadStopKind::kChanged, r.Section()};
   }
   in.Close();
   // A conversion that passes the elements through walks the placements

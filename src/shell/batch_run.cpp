@@ -1,16 +1,18 @@
 #include "shell/batch_run.h"
 
+#include <algorithm>
 #include <exception>
 #include <set>
 
+#include "jww/stream.h"
 #include "jww/strings.h"
+#include "platform/file_system.h"
 #include "shell/batch_steps.h"
 #include "shell/debris.h"
-#include "shell/failure_reason.h"
 #include "shell/output_file.h"
 #include "shell/output_naming.h"
-#include "jww/stream.h"
-#include "platform/file_system.h"
+#include "shell/parallel_run.h"
+#include "shell/source_refusal.h"
 #include "trim/conversion.h"
 
 namespace shell {
@@ -20,32 +22,93 @@ using jww::ToUtf8;
 
 namespace {
 
-Destination UserFolderDestination(const std::string& folder, const char16_t* what, BatchHost& host) {
+Destination UserFolderDestination(const std::string& folder, const char16_t* what, DestinationSource& s) {
   if (folder.empty()) {
-    host.ShowMessage(JString(what) + u"が見つかりません。");
+    s.ShowMessage(JString(what) + u"が見つかりません。");
     return {};
   }
   return {true, false, AddPathDelim(folder)};
 }
 
-Destination ResolveDestination(BatchHost& host) {
-  if (!host.SettlesDestination()) return {true, false, "", true};
-  if (host.OptionChecked(0)) return UserFolderDestination(host.DesktopFolder(), u"デスクトップフォルダ", host);
-  if (host.OptionChecked(1)) return UserFolderDestination(host.DocumentsFolder(), u"マイドキュメントフォルダ", host);
-  if (host.OptionChecked(2)) return {true, true, ""};
-  if (host.OptionChecked(3)) {
-    // A folder left blank names no folder; it must not become the root.
-    const JString typed = host.EditFl1Text();
-    std::string d = typed.empty() ? "" : AddPathDelim(ToUtf8(typed));
-    if (d.empty() || !IsDirectory(d)) {
-      host.ShowMessage(JString(kFolderMissing) + u"\r\n" + FromUtf8(d));
-      return {};
+Destination ResolveDestination(DestinationSource& s, bool write) {
+  switch (s.Choice()) {
+    case DestinationChoice::kNone:
+      // Only a dry run goes without a destination.
+      if (write) return {};
+      return {true, false, "", true};
+    case DestinationChoice::kDesktop: return UserFolderDestination(s.DesktopFolder(), u"デスクトップフォルダ", s);
+    case DestinationChoice::kDocuments:
+      return UserFolderDestination(s.DocumentsFolder(), u"マイドキュメントフォルダ", s);
+    case DestinationChoice::kSameFolder: return {true, true, ""};
+    case DestinationChoice::kFixedFolder: {
+      // A folder left blank names no folder; it must not become the root.
+      const std::string typed = s.FixedFolder();
+      const std::string d = typed.empty() ? "" : AddPathDelim(typed);
+      if (d.empty() || !IsDirectory(d)) {
+        s.ShowMessage(JString(kFolderMissing) + u"\r\n" + FromUtf8(d));
+        return {};
+      }
+      return {true, false, d};
     }
-    return {true, false, d};
+    case DestinationChoice::kAskFolder: {
+      std::string folder;
+      if (!s.AskFolder(&folder)) return {};
+      return {true, false, folder};
+    }
   }
-  if (!host.BrowseForFolder2()) return {};
-  return {true, false, ToUtf8(host.LabelPreFolderText())};
+  return {};
 }
+
+// The arrow line, the result word and the salvage line, counted in sum
+// (dst "" with wanted "": a dry run without a destination); then the
+// report to the listener and to the file's watch.
+void FinishFile(RunListener& listener, size_t i, const std::string& src, const std::string& dst,
+                const std::string& wanted, const JString& result, const FileOutcome& o, FileWatch* watch,
+                RunSummary& sum) {
+  // The arrow names the file actually written, settled only now.
+  const std::string final = o.written.empty() ? dst : o.written;
+  listener.LogAdd(u"→ " + (final.empty() && wanted.empty() ? JString(kNoDestination) : FromUtf8(final)));
+  listener.LogAdd(u"\u3000…… " + result);
+  const bool converted = result == kConverted;
+  if (converted) ++sum.converted;
+  else ++sum.failed;
+  if (o.salvaged) {
+    ++sum.salvaged;
+    listener.LogAdd(kSalvaged);
+  }
+  const FileReport report{i, src, final, converted, o.salvaged, o.why};
+  listener.FileFinished(report);
+  if (watch) watch->Finished(report);
+}
+
+class Inline : public Converter {
+ public:
+  Inline(jww::TJwwData& doc, const std::vector<Source>& files, ListenerGate& gate,
+         const trim::ConversionOptions& options, bool destinationNone)
+      : doc_(doc), files_(files), gate_(gate), options_(options), none_(destinationNone) {}
+
+  bool StopsBefore(size_t) override {
+    return gate_.Call([](RunListener& l) { return l.StopRequested(); });
+  }
+
+  Slot Take(size_t i, const std::string& dst) override {
+    Slot s;
+    s.done = s.synced = true;
+    // A file that gets no name is not converted.
+    if (dst.empty() && !none_) return s;
+    s.watch = gate_.listener().Watch(files_[i]);
+    auto progress = [this, i](const trim::StageProgress& p) { gate_.Report(i, p); };
+    s.c = ConvertFile(doc_, files_[i].path, dst, ConvOptions{options_, s.watch.get(), false}, progress);
+    return s;
+  }
+
+ private:
+  jww::TJwwData& doc_;
+  const std::vector<Source>& files_;
+  ListenerGate& gate_;
+  const trim::ConversionOptions options_;
+  const bool none_;
+};
 
 }  // namespace
 
@@ -56,13 +119,14 @@ void JwwDataFree(jww::TJwwData& doc) {
   doc.BindImageInit();
 }
 
-Conversion ConvertFile(jww::TJwwData& doc, const std::string& src, const std::string& dst, const trim::StatusFn& status,
-                       const ConvOptions& options) {
+Conversion ConvertFile(jww::TJwwData& doc, const std::string& src, const std::string& dst, const ConvOptions& options,
+                       const trim::ProgressFn& progress) {
   Conversion c;
   if (LowerExt(src) != ".jww") return c;
+  const bool write = options.conversion.write;
   if (!jww::TJwwData::FileCheck(src)) {
     c.why = SourceRefusal(src);
-    if (c.why.empty()) c.why = "not a JWW drawing this program reads";
+    if (c.why.empty()) c.why = {ReasonCode::kNotReadable};
     JwwDataFree(doc);
     return c;
   }
@@ -70,7 +134,7 @@ Conversion ConvertFile(jww::TJwwData& doc, const std::string& src, const std::st
   // its turn comes, and is removed when the conversion fails.
   jww::JwwOut out;
   std::string tmp;
-  if (options.write) {
+  if (write) {
     tmp = TempOutputName(dst);
     if (!out.CreateExclusive(tmp)) {
       c.writeError = out.Error();
@@ -79,20 +143,20 @@ Conversion ConvertFile(jww::TJwwData& doc, const std::string& src, const std::st
       return c;
     }
   }
-  doc.ExtractImages = options.write;
+  doc.ExtractImages = write;
   try {
     // A damaged file is still converted with what was read; a drawing
     // without its blocks is not the drawing, so a refused explosion fails.
     const trim::ConversionResult r =
-        trim::ConvertDrawing(doc, trim::DrawingSource{src}, options.write ? &out : nullptr, status, options.observer);
+        trim::ConvertDrawing(doc, trim::DrawingSource{src}, &out, options.conversion, progress, options.observer);
     c.whole = r.whole;
-    c.readError = doc.ReadError;
+    c.readStop = doc.ReadError;
     if (r.outcome == trim::Outcome::kRefused) {
-      c.why = r.why;
+      c.why = doc.SourceChanged ? Reason(ReasonCode::kSourceChanged, doc.ReadError) : FromRefusal(r.refusal);
     } else if (r.outcome == trim::Outcome::kWriteFailed) {
       c.writeError = doc.FileOutError;
       c.why = WriteFailure(c.writeError);
-    } else if (options.write) {
+    } else if (write) {
       if (options.syncLater) c.unsynced = out.Detach();
       else out.Close();
       c.tmp = tmp;
@@ -104,9 +168,9 @@ Conversion ConvertFile(jww::TJwwData& doc, const std::string& src, const std::st
     c.why = WriteFailure(c.writeError);
   } catch (const std::exception& e) {
     // One drawing that cannot be trimmed must not end the whole batch.
-    c.why = std::string("trimming failed: ") + e.what();
+    c.why = Reason(ReasonCode::kTrimFailed, std::string(e.what()));
   }
-  if (options.write && c.tmp.empty()) {
+  if (write && c.tmp.empty()) {
     out.Abandon();
     platform::Fs().DeleteFile(tmp);
   }
@@ -135,9 +199,9 @@ JString SettleFile(const std::string& src, const std::string& dst, const std::st
   FileOutcome o;
   bool written = false;
   if (LowerExt(src) != ".jww") {
-    o.why = "not a .jww file";
+    o.why = {ReasonCode::kNotJwwExtension};
   } else if (dst.empty() && !wanted.empty()) {
-    o.why = "every branch number of the output's name is taken";
+    o.why = {ReasonCode::kBranchesTaken};
   } else if (!c.why.empty()) {
     o.why = c.why;
   } else if (c.dryRun) {
@@ -152,8 +216,7 @@ JString SettleFile(const std::string& src, const std::string& dst, const std::st
     c.tmp.clear();
     written = !o.written.empty();
     // The source's own name fits; it is the branch number that does not.
-    if (!written && err == platform::IoErr::kNameTooLong && dst != want)
-      o.why = "the name is too long to take a branch number (~n)";
+    if (!written && err == platform::IoErr::kNameTooLong && dst != want) o.why = {ReasonCode::kNoRoomForBranch};
     else if (!written) o.why = WriteFailure(err);
   }
   c.unsynced.reset();
@@ -161,92 +224,107 @@ JString SettleFile(const std::string& src, const std::string& dst, const std::st
   c.tmp.clear();
   if (written && !c.whole) {
     o.salvaged = true;
-    o.why = "the source is damaged (" + (c.readError.empty() ? std::string("its read stopped early") : c.readError) +
-            "); only what was read is saved";
+    o.why = Reason(ReasonCode::kSalvaged, c.readStop);
   }
   if (outcome) *outcome = o;
   return written ? kConverted : kFailed;
 }
 
-JString RunProc1(jww::TJwwData& doc, const std::string& src, const std::string& dst, const trim::StatusFn& status,
+JString RunProc1(jww::TJwwData& doc, const std::string& src, const std::string& dst, const trim::ProgressFn& progress,
                  FileOutcome* outcome, const std::string& wanted, const ConvOptions& options) {
   Conversion c;
-  if (!dst.empty()) c = ConvertFile(doc, src, dst, status, options);
+  if (!dst.empty()) c = ConvertFile(doc, src, dst, options, progress);
   else if (LowerExt(src) == ".jww") JwwDataFree(doc);
   return SettleFile(src, dst, wanted, c, nullptr, outcome);
 }
 
-void BeginFile(BatchHost& host, const std::string& src, const std::string& dst) {
-  const JString usrc = FromUtf8(src);
-  host.LogAdd(usrc);
-  host.SetStatus(kSaving + usrc + u" → " + FromUtf8(dst));
+void ListenerGate::Begin(size_t i, const std::string& src, const std::string& dst) {
+  std::lock_guard lock(m_);
+  listener_.LogAdd(FromUtf8(src));
+  current_ = RunProgress{i, files_, RunStage::kFileBegun, 0, 0, src, dst};
+  listener_.Progress(current_);
+  turn_ = i;
 }
 
-std::string LogFile(BatchHost& host, const std::string& dst, const std::string& wanted, const JString& result,
-                    const FileOutcome& o, RunSummary& sum) {
-  // The arrow names the file actually written, settled only now.
-  const std::string final = o.written.empty() ? dst : o.written;
-  host.LogAdd(u"→ " + (final.empty() && wanted.empty() ? JString(kNoDestination) : FromUtf8(final)));
-  host.LogAdd(u"\u3000…… " + result);
-  if (result == kConverted) ++sum.converted;
-  else ++sum.failed;
-  if (o.salvaged) {
-    ++sum.salvaged;
-    host.LogAdd(kSalvaged);
-  }
-  if (!o.why.empty()) host.FileDetail(o.why);
-  return final;
+void ListenerGate::Report(size_t i, const trim::StageProgress& p) {
+  if (turn_.load() != i) return;
+  std::lock_guard lock(m_);
+  RunProgress r = current_;
+  r.stage = p.stage == trim::Stage::kReading     ? RunStage::kReading
+            : p.stage == trim::Stage::kExploding ? RunStage::kExploding
+                                                 : RunStage::kTesting;
+  r.done = p.done;
+  r.total = p.total;
+  listener_.Progress(r);
+}
+
+std::unique_ptr<Converter> InlineConverter(jww::TJwwData& doc, const std::vector<Source>& files, ListenerGate& gate,
+                                           const trim::ConversionOptions& options, bool destinationNone) {
+  return std::make_unique<Inline>(doc, files, gate, options, destinationNone);
 }
 
 std::string RunStart::Output(const std::string& wanted) { return dest.none ? "" : names.Unique(wanted); }
 
-std::string RunStart::Wanted(const std::string& src) {
-  if (dest.none) return "";
-  std::string wanted = dest.sameFolder ? src : dest.folder + FileNamePart(src);
-  if (cleaned.insert(FolderPart(wanted)).second) RemoveStaleTempOutputs(FolderPart(wanted));
+std::vector<std::string> RunStart::Wanted(const std::vector<Source>& files) const {
+  std::vector<std::string> wanted;
+  wanted.reserve(files.size());
+  std::set<std::string> cleaned;  // folders cleared of stale temporary outputs
+  for (const Source& src : files) {
+    if (dest.none) {
+      wanted.emplace_back();
+      continue;
+    }
+    wanted.push_back(dest.sameFolder ? src.path : dest.folder + FileNamePart(src.path));
+    if (cleaned.insert(FolderPart(wanted.back())).second) RemoveStaleTempOutputs(FolderPart(wanted.back()));
+  }
   return wanted;
 }
 
-RunStart StartRun(const std::vector<std::string>& FList, BatchHost& host) {
+RunStart StartRun(const std::vector<Source>& FList, DestinationSource& destination, RunListener& listener,
+                  const RunOptions& options) {
   RunStart r;
   if (FList.empty()) return r;
-  r.dest = ResolveDestination(host);
+  r.dest = ResolveDestination(destination, options.conversion.write);
   if (!r.dest.settled) return r;
   r.started = true;
-  host.SaveSettings();
-  host.LogClear();
+  destination.SaveSettings();
+  listener.LogClear();
   return r;
 }
 
-void EndRun(BatchHost& host) {
-  host.SetStatus(u"");
-  host.ShowLogPage();
-}
-
-RunSummary RunProc(jww::TJwwData& doc, const std::vector<std::string>& FList, BatchHost& host) {
+RunSummary RunProc(jww::TJwwData& doc, const std::vector<Source>& FList, DestinationSource& destination,
+                   RunListener& listener, const RunOptions& options) {
   RunSummary sum;
-  RunStart run = StartRun(FList, host);
+  RunStart run = StartRun(FList, destination, listener, options);
   if (!run.started) return sum;
   sum.started = true;
-  auto status = [&host](const JString& s) { host.SetStatus(s); };
+  // The wanted names first, in list order: their folders are cleared of
+  // stale temporary outputs before any output is written into them.
+  const std::vector<std::string> wanted = run.Wanted(FList);
+  ListenerGate gate(listener, FList.size());
+  const int jobs = std::clamp<int>(options.jobs, 1, static_cast<int>(std::max<size_t>(1, FList.size())));
+  std::unique_ptr<Converter> converter =
+      jobs == 1 ? InlineConverter(doc, FList, gate, options.conversion, run.dest.none)
+                : WorkerConverter(FList, wanted, gate, jobs, options.conversion, doc.BindImageFolder.get());
   for (size_t i = 0; i < FList.size(); ++i) {
-    if (host.EscapeDown()) {
-      host.LogAdd(kEscStop);
+    if (converter->StopsBefore(i)) {
+      gate.Call([](RunListener& l) { l.LogAdd(kEscStop); });
       sum.stopped = true;
       break;
     }
-    const std::string& src = FList[i];
-    const std::string wanted = run.Wanted(src);
-    const std::string dst = run.Output(wanted);
-    BeginFile(host, src, dst);
-    ConvOptions options{host.FileObserver(src, dst), host.WritesOutputs()};
-    Conversion c;
-    if (!dst.empty() || run.dest.none) c = ConvertFile(doc, src, dst, status, options);
+    const std::string& src = FList[i].path;
+    const std::string dst = run.Output(wanted[i]);
+    gate.Begin(i, src, dst);
+    Slot s = converter->Take(i, dst);
     FileOutcome o;
-    JString result = SettleFile(src, dst, wanted, c, &run.names, &o);
-    host.FileFinished(src, LogFile(host, dst, wanted, result, o, sum), result);
+    const JString result = SettleFile(src, dst, wanted[i], s.c, &run.names, &o);
+    gate.Call([&](RunListener& l) { FinishFile(l, i, src, dst, wanted[i], result, o, s.watch.get(), sum); });
+    s.watch.reset();
+    converter->Advance(i);
   }
-  EndRun(host);
+  converter->Finish();
+  converter.reset();
+  listener.RunEnded(sum);
   return sum;
 }
 

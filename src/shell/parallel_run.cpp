@@ -22,14 +22,6 @@ using jww::FromUtf8;
 
 namespace {
 
-// One file's conversion, done ahead of its turn.
-struct Slot {
-  bool done = false;    // converted
-  bool synced = false;  // its output on the disk, or none to put there
-  Conversion c;
-  std::unique_ptr<trim::TrimObserver> observer;
-};
-
 // A key for the names an output may take in its folder: the wanted name
 // itself and its branch names "base~n.ext" all give the key of the wanted
 // name (case folded where the system folds it).
@@ -60,12 +52,12 @@ std::string WithoutBranch(const std::string& path) {
 // the list (its wanted name, or a branch of it, in its folder). Such a
 // source is read only once the earlier files are named, as one file after
 // the other would find it.
-std::vector<bool> SourcesMadeEarlier(const std::vector<std::string>& files, const std::vector<std::string>& wanted) {
+std::vector<bool> SourcesMadeEarlier(const std::vector<Source>& files, const std::vector<std::string>& wanted) {
   std::unordered_set<std::string> outputs;
   std::vector<bool> held(files.size(), false);
   for (size_t k = 0; k < files.size(); ++k) {
-    const std::string plain = WithoutBranch(files[k]);
-    held[k] = outputs.contains(NameKey(files[k])) || (!plain.empty() && outputs.contains(NameKey(plain)));
+    const std::string plain = WithoutBranch(files[k].path);
+    held[k] = outputs.contains(NameKey(files[k].path)) || (!plain.empty() && outputs.contains(NameKey(plain)));
     outputs.insert(NameKey(wanted[k]));
   }
   return held;
@@ -73,14 +65,15 @@ std::vector<bool> SourcesMadeEarlier(const std::vector<std::string>& files, cons
 
 class Jobs {
  public:
-  Jobs(const std::vector<std::string>& files, const std::vector<std::string>& wanted, BatchHost& host, int jobs)
+  Jobs(const std::vector<Source>& files, const std::vector<std::string>& wanted, ListenerGate& gate, int jobs,
+       const trim::ConversionOptions& options)
       : files_(files),
         wanted_(wanted),
-        host_(host),
+        gate_(gate),
         jobs_(static_cast<size_t>(jobs)),
         slots_(files.size()),
         held_(SourcesMadeEarlier(files, wanted)),
-        write_(host.WritesOutputs()) {
+        options_(options) {
     // Enough conversions ahead to keep every worker busy while the files in
     // turn are named; each one ahead holds only a temporary output.
     granted_ = std::min(files_.size(), 2 * jobs_);
@@ -95,7 +88,7 @@ class Jobs {
         std::unique_lock lock(m_);
         // Idle, not gone, once every file is taken: a file out of room may
         // be converted again.
-        auto canTake = [&] { return next_ < granted_ && (!held_[next_] || turn_ >= next_); };
+        auto canTake = [&] { return next_ < granted_ && (!held_[next_] || named_ >= next_); };
         cv_.wait(lock, [&] { return canTake() || stopping_; });
         if (!canTake()) return;
         i = next_++;
@@ -150,12 +143,9 @@ class Jobs {
   // before it.
   bool StopsBefore(size_t i) {
     std::lock_guard lock(m_);
-    if (!stopping_) {
-      std::lock_guard host(hostM_);
-      if (host_.EscapeDown()) {
-        stopping_ = true;
-        granted_ = next_;  // the files in progress finish; no more start
-      }
+    if (!stopping_ && gate_.Call([](RunListener& l) { return l.StopRequested(); })) {
+      stopping_ = true;
+      granted_ = next_;  // the files in progress finish; no more start
     }
     if (stopping_) cv_.notify_all();
     return stopping_ && i >= next_;
@@ -185,7 +175,7 @@ class Jobs {
   void Advance(size_t i) {
     {
       std::lock_guard lock(m_);
-      turn_ = i + 1;
+      named_ = i + 1;
       if (!stopping_) granted_ = std::min(files_.size(), i + 1 + 2 * jobs_);
     }
     cv_.notify_all();
@@ -205,50 +195,43 @@ class Jobs {
     for (Slot& s : slots_) Forget(s);
   }
 
-  std::mutex& HostMutex() { return hostM_; }
-
  private:
   // A conversion done ahead that will not be named: its output and what
   // its observer made go.
   static void Forget(Slot& s) {
     s.c.unsynced.reset();
     if (s.done && !s.c.tmp.empty()) platform::Fs().DeleteFile(s.c.tmp);
-    if (s.observer) s.observer->Discard();
+    if (s.watch) s.watch->Discard();
     s = Slot{};
   }
 
   Slot Convert(jww::TJwwData& doc, size_t i) {
     Slot s;
-    const std::string& src = files_[i];
     try {
-      s.observer = host_.WorkerObserver(src);
-      auto status = [this, i](const JString& text) {
-        if (turn_.load() != i) return;
-        std::lock_guard host(hostM_);
-        host_.SetStatus(text);
-      };
-      s.c = ConvertFile(doc, src, wanted_[i], status, ConvOptions{s.observer.get(), write_, true});
+      s.watch = gate_.listener().Watch(files_[i]);
+      auto progress = [this, i](const trim::StageProgress& p) { gate_.Report(i, p); };
+      s.c = ConvertFile(doc, files_[i].path, wanted_[i], ConvOptions{options_, s.watch.get(), true}, progress);
     } catch (const std::exception& e) {
       s.c = Conversion{};
-      s.c.why = std::string("trimming failed: ") + e.what();
+      s.c.why = Reason(ReasonCode::kTrimFailed, std::string(e.what()));
     }
     return s;
   }
 
-  const std::vector<std::string>& files_;
+  const std::vector<Source>& files_;
   const std::vector<std::string>& wanted_;
-  BatchHost& host_;
+  ListenerGate& gate_;
   const size_t jobs_;
   std::vector<Slot> slots_;
   const std::vector<bool> held_;
-  const bool write_;
-  std::mutex m_, hostM_;
+  const trim::ConversionOptions options_;
+  std::mutex m_;
   std::condition_variable cv_;
   size_t next_ = 0, granted_ = 0;
+  size_t named_ = 0;  // the files named so far
   bool stopping_ = false;
   std::deque<size_t> toSync_;
   bool syncerDone_ = false;
-  std::atomic<size_t> turn_{0};
 };
 
 // The workers' image folders inside the run's own, removed when the run
@@ -275,61 +258,45 @@ class WorkerFolders {
   std::vector<std::shared_ptr<platform::Folder>> folders_;
 };
 
+// The workers and the syncers of one run, ended by Finish.
+class Workers : public Converter {
+ public:
+  Workers(const std::vector<Source>& files, const std::vector<std::string>& wanted, ListenerGate& gate, int jobs,
+          const trim::ConversionOptions& options, platform::Folder* imageFolder)
+      : folders_(imageFolder, jobs), work_(files, wanted, gate, jobs, options) {
+    for (int k = 0; k < jobs; ++k) workers_.emplace_back([this, k] { work_.Worker(folders_[static_cast<size_t>(k)]); });
+    // Several outputs on their way to the disk at once: the file system then
+    // commits them together instead of one flush each.
+    for (int k = 0; k < std::clamp(2 * jobs, 2, 8); ++k) syncers_.emplace_back([this] { work_.Syncer(); });
+  }
+  ~Workers() override { Finish(); }
+
+  bool StopsBefore(size_t i) override { return work_.StopsBefore(i); }
+  Slot Take(size_t i, const std::string&) override { return work_.Await(i); }
+  void Advance(size_t i) override { work_.Advance(i); }
+  void Finish() override {
+    if (finished_) return;
+    finished_ = true;
+    work_.Finish();
+    for (std::thread& t : workers_) t.join();
+    work_.EndSyncer();
+    for (std::thread& t : syncers_) t.join();
+    work_.DropUnnamed();
+  }
+
+ private:
+  WorkerFolders folders_;
+  Jobs work_;
+  std::vector<std::thread> workers_, syncers_;
+  bool finished_ = false;
+};
+
 }  // namespace
 
-RunSummary RunProcJobs(const std::vector<std::string>& FList, BatchHost& host, int jobs,
-                       platform::Folder* imageFolder) {
-  RunSummary sum;
-  RunStart run = StartRun(FList, host);
-  if (!run.started) return sum;
-  sum.started = true;
-  // The wanted names first, in list order: their folders are cleared of
-  // stale temporary outputs before any worker writes into them.
-  std::vector<std::string> wanted;
-  wanted.reserve(FList.size());
-  for (const std::string& src : FList) wanted.push_back(run.Wanted(src));
-
-  jobs = std::clamp<int>(jobs, 1, static_cast<int>(std::max<size_t>(1, FList.size())));
-  WorkerFolders folders(imageFolder, jobs);
-  Jobs work(FList, wanted, host, jobs);
-  std::vector<std::thread> workers;
-  for (int k = 0; k < jobs; ++k)
-    workers.emplace_back([&work, &folders, k] { work.Worker(folders[static_cast<size_t>(k)]); });
-  // Several outputs on their way to the disk at once: the file system then
-  // commits them together instead of one flush each.
-  std::vector<std::thread> syncers;
-  for (int k = 0; k < std::clamp(2 * jobs, 2, 8); ++k) syncers.emplace_back([&work] { work.Syncer(); });
-
-  for (size_t i = 0; i < FList.size(); ++i) {
-    if (work.StopsBefore(i)) {
-      std::lock_guard lock(work.HostMutex());
-      host.LogAdd(kEscStop);
-      sum.stopped = true;
-      break;
-    }
-    const std::string& src = FList[i];
-    const std::string dst = run.Output(wanted[i]);
-    {
-      std::lock_guard lock(work.HostMutex());
-      BeginFile(host, src, dst);
-    }
-    Slot s = work.Await(i);
-    FileOutcome o;
-    JString result = SettleFile(src, dst, wanted[i], s.c, &run.names, &o);
-    {
-      std::lock_guard lock(work.HostMutex());
-      host.JobFinished(src, LogFile(host, dst, wanted[i], result, o, sum), result, s.observer.get());
-    }
-    s.observer.reset();
-    work.Advance(i);
-  }
-  work.Finish();
-  for (std::thread& t : workers) t.join();
-  work.EndSyncer();
-  for (std::thread& t : syncers) t.join();
-  work.DropUnnamed();
-  EndRun(host);
-  return sum;
+std::unique_ptr<Converter> WorkerConverter(const std::vector<Source>& files, const std::vector<std::string>& wanted,
+                                           ListenerGate& gate, int jobs, const trim::ConversionOptions& options,
+                                           platform::Folder* imageFolder) {
+  return std::make_unique<Workers>(files, wanted, gate, std::max(jobs, 1), options, imageFolder);
 }
 
 }  // namespace shell

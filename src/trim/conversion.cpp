@@ -22,8 +22,8 @@ namespace {
 // elements, to be raised once the reader has returned.
 class Pass : public ElementSink {
  public:
-  Pass(JwwOut* out, TrimObserver* observer, bool forceUtf16)
-      : out_(out), observer_(observer), forceUtf16_(forceUtf16) {}
+  Pass(JwwOut* out, TrimObserver* observer, const ProgressFn& progress, bool forceUtf16)
+      : out_(out), observer_(observer), progress_(progress), forceUtf16_(forceUtf16) {}
 
   // The output's string form, the frame and the header, once the header is
   // read; called by the reader, or after it when it read no further.
@@ -31,6 +31,7 @@ class Pass : public ElementSink {
     if (begun_) return;
     begun_ = true;
     d_ = &d;
+    rows_ = count;
     Guard([&] {
       utf16_ = forceUtf16_ || d.MojiEncode;
       d.SetFileOutOption(utf16_ ? 32 : 0);
@@ -45,8 +46,8 @@ class Pass : public ElementSink {
   }
 
   void Element(const ElementRef& e) override {
-    if (placed_) ++copies_;
     Guard([&] {
+      Counted(placed_ ? Stage::kExploding : Stage::kReading, placed_ ? copies_++ : read_++);
       const bool outside = IsOutside(e, frame_);
       if (observer_) observer_->Element(e, placed_, outside);
       if (outside) return;
@@ -55,8 +56,30 @@ class Pass : public ElementSink {
     });
   }
 
-  // From here on the elements are the explosion's copies.
-  void Placing() { placed_ = true; }
+  void Insertion(const TEntJwwBlock&) override {
+    Guard([&] { Counted(Stage::kReading, read_++); });
+  }
+
+  // The rows are read.
+  void EndReading() {
+    Guard([&] { Report(Stage::kReading, read_, rows_); });
+  }
+  // From here on the elements are the explosion's copies, this many.
+  void Placing(int64_t copies) override {
+    placed_ = true;
+    planned_ = copies;
+    Guard([&] { Report(Stage::kExploding, 0, copies); });
+  }
+  // The copies are placed.
+  void EndPlacing() {
+    if (copies_ > 0) Guard([&] { Report(Stage::kExploding, copies_, planned_); });
+  }
+  // The frame tests of every row, as FileConv shows them: row by row,
+  // once the explosion has made the last row.
+  void Tested(int64_t rows) {
+    for (int64_t i = 0; i < rows && !failed(); i += kProgressEvery) Guard([&] { Report(Stage::kTesting, i, rows); });
+  }
+
   void Watch(TrimObserver* observer) { observer_ = observer; }
   bool begun() const { return begun_; }
   bool failed() const { return failure_ != nullptr; }
@@ -79,6 +102,17 @@ class Pass : public ElementSink {
     }
   }
 
+  // Row (or copy) i is about to be handled; the first copy's report was
+  // made by Placing.
+  void Counted(Stage stage, int64_t i) {
+    if (i % kProgressEvery != 0) return;
+    if (stage == Stage::kReading) Report(stage, i, rows_);
+    else if (i > 0) Report(stage, i, planned_);
+  }
+  void Report(Stage stage, int64_t done, int64_t total) {
+    if (progress_) progress_(StageProgress{stage, done, total});
+  }
+
   // A remaining text that names an embedded image keeps that image.
   void NoteImage(const TEntJwwMoji& m) {
     JString ref = ImageReferenceName(m.str);
@@ -87,7 +121,9 @@ class Pass : public ElementSink {
 
   JwwOut* out_;
   TrimObserver* observer_;
+  const ProgressFn& progress_;
   bool forceUtf16_;
+  int64_t rows_ = 0, read_ = 0, planned_ = 0;
   TJwwData* d_ = nullptr;
   bool begun_ = false, utf16_ = false, placed_ = false;
   int64_t copies_ = 0;
@@ -101,17 +137,33 @@ bool ReadSource(TJwwData& d, const DrawingSource& source, ElementSink& sink) {
   return d.FileIn(source.path, &sink);
 }
 
-// The progress texts of the frame tests, row by row as FileConv shows them.
-void ShowProgress(const StatusFn& status, int64_t rows) {
-  if (!status) return;
-  for (int64_t i = 0; i < rows; i += kProgressEvery) status(ProgressText(i, rows));
+// Places every copy of the drawing's insertions into the pass and removes
+// the block structure; a drawing without insertions keeps its definitions,
+// as the document does. False, with the refusal, when the blocks may not
+// be exploded.
+bool Explode(TJwwData& d, Pass& pass, geom::ExplosionRefusal& refusal) {
+  if (std::min<int64_t>(d.EntBlockN, static_cast<int64_t>(d.EntBlock.size())) <= 0) {
+    pass.Placing(0);
+    return true;
+  }
+  {
+    const geom::CopyWalk walk(d);
+    refusal = walk.refusal();
+    pass.Placing(refusal.refused() ? 0 : walk.copies());
+    if (refusal.refused()) return false;
+    walk.ForEach(pass);
+  }
+  geom::RemoveBlockStructure(d);
+  pass.EndPlacing();
+  return true;
 }
 
 }  // namespace
 
-ConversionResult ConvertDrawing(TJwwData& d, const DrawingSource& source, JwwOut* out, const StatusFn& status,
-                                TrimObserver* observer) {
+ConversionResult ConvertDrawing(TJwwData& d, const DrawingSource& source, JwwOut* out, const ConversionOptions& options,
+                                const ProgressFn& progress, TrimObserver* observer) {
   ConversionResult r;
+  if (!options.write) out = nullptr;
   // The output's string form is the one the whole file uses, known for sure
   // only at its end. It is taken from the header; a file whose first UTF-16
   // text comes later is read and written again in that form, the observer
@@ -119,7 +171,7 @@ ConversionResult ConvertDrawing(TJwwData& d, const DrawingSource& source, JwwOut
   std::optional<Pass> pass;
   for (bool forceUtf16 : {false, true}) {
     if (forceUtf16 && out) out->Reset();
-    pass.emplace(out, forceUtf16 ? nullptr : observer, forceUtf16);
+    pass.emplace(out, forceUtf16 ? nullptr : observer, progress, forceUtf16);
     r.whole = ReadSource(d, source, *pass);
     if (!pass->begun()) pass->Begin(d, 0);  // a header cut short: written as read
     if (pass->failed() || pass->utf16() || !d.MojiEncode) break;
@@ -127,22 +179,19 @@ ConversionResult ConvertDrawing(TJwwData& d, const DrawingSource& source, JwwOut
   pass->Watch(observer);
   if (d.SourceChanged) {
     r.outcome = Outcome::kRefused;
-    r.why = d.ReadError;
     return r;
   }
   try {
+    pass->EndReading();
     pass->Raise();
     if (observer) observer->Read(d);
-    if (status) status(kExploding);
-    pass->Placing();
-    std::string why;
-    if (!geom::BlockExplodeInto(d, *pass, &why)) {
+    if (!Explode(d, *pass, r.refusal)) {
       r.outcome = Outcome::kRefused;
-      r.why = why.empty() ? "the block explosion failed" : why;
       return r;
     }
     pass->Raise();
-    ShowProgress(status, int64_t{std::max(d.Enthd.n1, 0)} + pass->copies());
+    pass->Tested(int64_t{std::max(d.Enthd.n1, 0)} + pass->copies());
+    pass->Raise();
     d.EntBlockN = 0;
     if (observer) observer->Trimmed(d);
     if (DrawingWriter* w = pass->writer()) {

@@ -13,6 +13,7 @@
 #include "jww/document.h"
 #include "jww/element_sink.h"
 #include "jww/stream.h"
+#include "trim/progress.h"
 #include "trim/selection.h"
 
 namespace trim {
@@ -47,23 +48,33 @@ struct DrawingSource {
   size_t size = 0;
 };
 
+// What a conversion does beyond reading and trimming, as the run's options
+// set it.
+struct ConversionOptions {
+  bool write = true;  // false: a dry run, every step but writing
+};
+
 enum class Outcome {
   kConverted,    // trimmed, and written when an output was given
-  kRefused,      // the block explosion refused the drawing or failed
+  kRefused,      // the source changed while it was read (d.ReadError), or the explosion was refused (refusal)
   kWriteFailed,  // the output could not be written (d.FileOutError says why)
 };
 
 struct ConversionResult {
   Outcome outcome = Outcome::kConverted;
   bool whole = true;  // the source was read to its end (else d.ReadError says where it stopped)
-  std::string why;    // the refusal
+  geom::ExplosionRefusal refusal;
 };
 
-// Reads, trims and writes one drawing into `out`, an output open on a new
-// file or in memory, written up to its end but not closed; without an output
-// nothing is written (a dry run). A damaged source is converted with what
-// could be read, as FileIn keeps it. Throws only what the observer throws.
-ConversionResult ConvertDrawing(jww::TJwwData& d, const DrawingSource& source, jww::JwwOut* out, const StatusFn& status,
-                                TrimObserver* observer);
+// Reads, trims and, when options.write, writes one drawing into `out`, an
+// output open on a new file or in memory, written up to its end but not
+// closed. A damaged source is converted with what could be read, as FileIn
+// keeps it. Progress is reported while the rows are read (every
+// kProgressEvery rows, and at the end), while the copies are placed (at the
+// start, every kProgressEvery copies, and at the end), and for the frame
+// tests, row by row as FileConv shows them, once every row is tested.
+// Throws only what the observer or the progress throws.
+ConversionResult ConvertDrawing(jww::TJwwData& d, const DrawingSource& source, jww::JwwOut* out,
+                                const ConversionOptions& options, const ProgressFn& progress, TrimObserver* observer);
 
 }  // namespace trim

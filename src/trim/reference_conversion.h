@@ -8,7 +8,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "jww/document.h"
@@ -17,16 +16,15 @@
 namespace trim {
 
 struct ReferenceResult {
-  bool whole = false;      // the source was read to its end (else d.ReadError says where it stopped)
-  bool converted = false;  // trimmed and written
-  std::string why;         // why the trimming refused the drawing
+  bool whole = false;          // the source was read to its end (else d.ReadError says where it stopped)
+  bool converted = false;      // trimmed and written
+  geom::ExplosionRefusal why;  // why the trimming refused the drawing
   std::vector<uint8_t> bytes;
 };
 
 // Converts a file image through `d` (empty, with its image folder set):
 // read, trimmed and written in the string form the file uses, in memory.
 // The document keeps what it read, for the caller to look at or release.
-ReferenceResult ConvertThroughDocument(jww::TJwwData& d, const void* data, size_t n,
-                                       const StatusFn& status = nullptr);
+ReferenceResult ConvertThroughDocument(jww::TJwwData& d, const void* data, size_t n, const StatusFn& status = nullptr);
 
 }  // namespace trim

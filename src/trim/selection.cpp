@@ -158,7 +158,7 @@ JString ProgressText(int64_t i, int64_t n) {
   return u"ファイル変換中です（" + Decimal(i + 1) + u"／" + Decimal(n) + u"）";
 }
 
-bool FileConv(TJwwData& d, const StatusFn& status, std::string* why) {
+bool FileConv(TJwwData& d, const StatusFn& status, geom::ExplosionRefusal* why) {
   if (status) status(kExploding);
   // A drawing without its blocks is not the drawing: a refused or failed
   // explosion fails the conversion.

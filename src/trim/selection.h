@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "geom/block_explode.h"
 #include "jww/document.h"
 #include "jww/element_sink.h"
 #include "trim/clip_tests.h"
@@ -21,7 +22,8 @@ using StatusFn = std::function<void(const jww::JString&)>;
 
 // The status text while the blocks are exploded.
 inline const jww::JString kExploding = u"ブロック分解中です";
-// The progress of the frame tests: one text for every this many rows.
+// The progress of the frame tests: one text (and one report) for every this
+// many rows.
 inline constexpr int kProgressEvery = 100;
 // "ファイル変換中です（i + 1／n）", the progress text at row i of n.
 jww::JString ProgressText(int64_t i, int64_t n);
@@ -40,6 +42,6 @@ bool IsOutside(const jww::TJwwData& d, const jww::TEntJwwNo& row, const Frame& f
 // Explodes the blocks and deletes what lies outside the paper frame. False,
 // with the reason in *why, when the explosion is refused or fails; the
 // document must then not be written.
-bool FileConv(jww::TJwwData& d, const StatusFn& status, std::string* why = nullptr);
+bool FileConv(jww::TJwwData& d, const StatusFn& status, geom::ExplosionRefusal* why = nullptr);
 
 }  // namespace trim

@@ -281,8 +281,8 @@ TEST(ConvertCli, ParallelRunLeavesTheRoomToTheFileInTurn) {
 TEST(ConvertCli, CtrlCStopsAfterTheFileInProgress) {
 #ifdef _WIN32
   GTEST_SKIP() << "a console control event needs a console shared with the program; the run's stop rule is "
-                  "tested through the host (RunProc.EscapeStopsBeforeTheNextFile, "
-                  "RunProcJobs.AStopLetsTheFilesInProgressFinish)";
+                  "tested through the listener (RunProc.EscapeStopsBeforeTheNextFile, "
+                  "RunProc.SeveralAtOnceAStopLetsTheFilesInProgressFinish)";
 #else
   // One file at a time, and two at once: a worker may be a few files ahead
   // of the log, so that run gets more files.

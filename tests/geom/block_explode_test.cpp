@@ -2,6 +2,9 @@
 
 #include <cmath>
 #include <numbers>
+#include <tuple>
+#include <variant>
+#include <vector>
 
 #include "geom/block_explode.h"
 #include "jww/document.h"
@@ -88,6 +91,51 @@ TEST(BlockExplode, PathsOrderAndCleanUp) {
   EXPECT_EQ(d.Enthd.n2, 0);
   EXPECT_EQ(d.EntBlockTreeN, 0);
   EXPECT_EQ(d.EntBlockNum, 0);
+}
+
+// The copies walked insertion by insertion are those the explosion places,
+// and walking changes nothing; a walk stops at the first copy refused.
+TEST(BlockExplode, CopiesWalkedPerInsertion) {
+  TJwwData d = Drawing({{100, 0, 1, 1, 0, 1}, {0, 100, 1, 1, 0, 1}, {0, 0, 1, 1, 0, 77}}, {{1, 2}, {2, 1}},
+                       [](Stream& s, uint32_t no) {
+                         if (no == 1) {
+                           s.Line(Attr{}, 0, 0, 10, 0);
+                           s.Block(Attr{}, 5, 5, 1, 1, 0, 2);
+                         } else {
+                           s.Ten(Attr{}, 1, 1);
+                         }
+                       });
+  std::vector<uint8_t> before, after;
+  ASSERT_TRUE(d.FileOutMemory(before, 600));
+  // Each copy as its kind and first point.
+  using Copy = std::tuple<int32_t, double, double>;
+  auto copyOf = [](const jww::ElementRef& e) {
+    if (const auto* l = std::get_if<const jww::TEntJwwLine*>(&e)) return Copy{kEntLine, (*l)->start_x, (*l)->start_y};
+    if (const auto* t = std::get_if<const jww::TEntJwwTen*>(&e)) return Copy{kEntTen, (*t)->start_x, (*t)->start_y};
+    return Copy{jww::KindOf(e), 0, 0};
+  };
+  const geom::CopyWalk walk(d);
+  EXPECT_FALSE(walk.refusal().refused());
+  EXPECT_EQ(walk.copies(), 4);
+  std::vector<std::vector<Copy>> per(3);
+  for (size_t j = 0; j < 3; ++j)
+    EXPECT_FALSE(walk.ForEachOf(j, [&](const jww::ElementRef& e) {
+      per[j].push_back(copyOf(e));
+      return true;
+    }));
+  EXPECT_EQ(per[0], (std::vector<Copy>{{kEntLine, 100, 0}, {kEntTen, 106, 6}}));
+  EXPECT_EQ(per[1], (std::vector<Copy>{{kEntLine, 0, 100}, {kEntTen, 6, 106}}));
+  EXPECT_TRUE(per[2].empty());  // an unknown definition places nothing
+  int visits = 0;
+  EXPECT_TRUE(walk.ForEachOf(0, [&](const jww::ElementRef&) { return ++visits < 2; }));
+  EXPECT_EQ(visits, 2);
+  ASSERT_TRUE(d.FileOutMemory(after, 600));
+  EXPECT_EQ(before, after);
+  // The explosion places the same copies, level by level.
+  ASSERT_TRUE(geom::BlockExplode(d));
+  ASSERT_EQ(d.Enthd.n1, 8);
+  EXPECT_EQ(d.EntTen[d.EntNo[6].EntNo].start_x, 106.0);
+  EXPECT_EQ(d.EntTen[d.EntNo[7].EntNo].start_y, 106.0);
 }
 
 TEST(BlockExplode, LayerRule) {

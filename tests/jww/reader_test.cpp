@@ -189,7 +189,7 @@ TEST(Reader, PointCodeTailsFromVersion231) {
     s.Ten(p100, 2, 2, 1, 7, 1.5, 3);
     s.Count(0);
     TJwwData d;
-    ASSERT_TRUE(Load(d, b)) << ver << ": " << d.ReadError;
+    ASSERT_TRUE(Load(d, b)) << ver << ": stopped at byte " << d.ReadError.offset;
     ASSERT_EQ(d.EntTenN, 2) << ver;
     ASSERT_EQ(d.EntLineN, 1) << ver;
     const bool tail = ver > 230;

@@ -82,7 +82,7 @@ TEST(Salvage, OverstatedCountsKeepWhatWasRead) {
     if (c.definitions > 0) {
       EXPECT_EQ(d.EntBlockDef[0].mLineN, c.members) << c.what;
     }
-    EXPECT_FALSE(d.ReadError.empty()) << c.what;
+    EXPECT_TRUE(d.ReadError.stopped()) << c.what;
   }
   // An image count of 1,000 with one whole image: that image is extracted.
   Bytes b = fixture::HeaderBytes(700);
@@ -151,7 +151,7 @@ TEST(Salvage, CutImagePayloadLeavesNoFile) {
   EXPECT_EQ(OpenDescriptors(), before);
 }
 
-TEST(Salvage, ReadErrorSaysWhereTheReadStopped) {
+TEST(Salvage, ReadStopSaysWhereTheReadStopped) {
   Bytes whole = fixture::HeaderBytes(600);
   {
     Stream s(whole, 600);
@@ -178,23 +178,24 @@ TEST(Salvage, ReadErrorSaysWhereTheReadStopped) {
   struct Case {
     const char* what;
     const Bytes& bytes;
-    std::string error;
+    jww::ReadStop stop;
   };
+  using jww::ReadSection;
+  using jww::ReadStopKind;
+  auto at = [](const Bytes& b, int64_t back) { return static_cast<int64_t>(b.size()) - back; };
   const Case cases[] = {
-      {"whole", whole, ""},
-      {"cut", cut, "the file ends at byte " + std::to_string(cut.size()) + " inside the element list"},
-      {"unknown class", alien,
-       "damaged at byte offset " + std::to_string(alien.size() - 47) + " inside the element list"},
-      {"cut definitions", cutDefs,
-       "the file ends at byte " + std::to_string(cutDefs.size()) + " inside the block definitions"},
-      {"cut header", headerCut, "the file ends at byte 100 inside the header"},
+      {"whole", whole, {}},
+      {"cut", cut, {ReadStopKind::kEnds, ReadSection::kElementList, at(cut, 0)}},
+      {"unknown class", alien, {ReadStopKind::kDamaged, ReadSection::kElementList, at(alien, 47)}},
+      {"cut definitions", cutDefs, {ReadStopKind::kEnds, ReadSection::kBlockDefinitions, at(cutDefs, 0)}},
+      {"cut header", headerCut, {ReadStopKind::kEnds, ReadSection::kHeader, 100}},
   };
   for (const Case& c : cases) {
     TJwwData d;
     Load(d, c.bytes);
-    EXPECT_EQ(d.ReadError, c.error) << c.what;
+    EXPECT_TRUE(d.ReadError == c.stop) << c.what;
     d.DataFree();
-    EXPECT_TRUE(d.ReadError.empty());
+    EXPECT_FALSE(d.ReadError.stopped());
   }
 }
 
@@ -213,6 +214,6 @@ TEST(Salvage, OnlyRegularFilesAreRead) {
     EXPECT_FALSE(TJwwData::FileCheck(path)) << path;
     TJwwData d;
     EXPECT_FALSE(d.FileIn(path)) << path;
-    EXPECT_FALSE(d.ReadError.empty()) << path;
+    EXPECT_TRUE(d.ReadError.stopped()) << path;
   }
 }

@@ -175,7 +175,7 @@ TEST(MappedFile, ADrawingChangedWhileReadIsNotConverted) {
     const jww::JString result = shell::RunProc1(doc, src, dst, nullptr, &o, "", shell::ConvOptions{&editor, true});
     EXPECT_TRUE(editor.done);
     EXPECT_EQ(result, jww::JString(shell::kFailed));
-    EXPECT_NE(o.why.find(c.why), std::string::npos) << o.why;
+    EXPECT_NE(shell::ReasonText(o.why).find(c.why), std::string::npos) << shell::ReasonText(o.why);
     EXPECT_FALSE(std::filesystem::exists(dst));
     for (const auto& e : std::filesystem::directory_iterator(dir.path()))
       EXPECT_EQ(e.path().filename().string().rfind(".orvantis-", 0), std::string::npos) << e.path();
@@ -276,7 +276,7 @@ TEST(MappedFile, ADrawingReadAndCutShortIsNotConverted) {
     result = shell::RunProc1(doc, src, dst, nullptr, &o);
   }
   EXPECT_EQ(result, jww::JString(shell::kFailed));
-  EXPECT_NE(o.why.find("cut short by another program"), std::string::npos) << o.why;
+  EXPECT_EQ(o.why.stop.kind, jww::ReadStopKind::kCutShort) << shell::ReasonText(o.why);
   EXPECT_FALSE(std::filesystem::exists(dst));
   for (const auto& e : std::filesystem::directory_iterator(dir.path()))
     EXPECT_EQ(e.path().filename().string().rfind(".orvantis-", 0), std::string::npos) << e.path();

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <filesystem>
 
 #include "jww/document.h"
@@ -8,10 +10,9 @@
 #include "fixture_names.h"
 #include "shell/batch_run.h"
 #include "shell/output_naming.h"
-#include "shell/parallel_run.h"
 #include "drawings.h"
 #include "failing_file_system.h"
-#include "fake_host.h"
+#include "fake_run.h"
 #include "test_util.h"
 
 TEST(OutputNaming, BranchNumbers) {
@@ -171,64 +172,54 @@ using Strings = std::vector<std::string>;
 TEST(RunProc, DestinationChoice) {
   struct Case {
     const char* name;
-    std::function<void(testutil::FakeHost&, const RunFolders&)> setUp;
+    std::function<void(testutil::FakeRun&, const RunFolders&)> setUp;
     const char* folder;   // where plan.jww must land; nullptr: the run must not start
     const char* message;  // start of the message shown, if any
   };
-  auto only = [](int k) {
-    return [k](testutil::FakeHost& h, const RunFolders&) {
-      h.options.fill(false);
-      if (k >= 0) h.options[static_cast<size_t>(k)] = true;
-    };
-  };
+  using Choice = shell::DestinationChoice;
+  auto only = [](Choice k) { return [k](testutil::FakeRun& h, const RunFolders&) { h.choice = k; }; };
   const Case cases[] = {
-      {"desktop", only(0), "desk", nullptr},
-      {"documents", only(1), "docs", nullptr},
+      {"desktop", only(Choice::kDesktop), "desk", nullptr},
+      {"documents", only(Choice::kDocuments), "docs", nullptr},
       {"fixed folder",
-       [&](testutil::FakeHost& h, const RunFolders& r) {
-         only(3)(h, r);
-         h.editFl1 = FromUtf8(r.f("out"));  // no trailing delimiter: one is added
+       [&](testutil::FakeRun& h, const RunFolders& r) {
+         only(Choice::kFixedFolder)(h, r);
+         h.fixedFolder = r.f("out");  // no trailing delimiter: one is added
        },
        "out", nullptr},
       {"fixed folder missing",
-       [&](testutil::FakeHost& h, const RunFolders& r) {
-         only(3)(h, r);
-         h.editFl1 = FromUtf8(r.f("nowhere"));
+       [&](testutil::FakeRun& h, const RunFolders& r) {
+         only(Choice::kFixedFolder)(h, r);
+         h.fixedFolder = r.f("nowhere");
        },
        nullptr, "指定したフォルダが見つかりません。\r\n"},
       {"fixed folder left blank is no folder, not the root",
-       [&](testutil::FakeHost& h, const RunFolders& r) {
-         only(3)(h, r);
-         h.editFl1.clear();
+       [&](testutil::FakeRun& h, const RunFolders& r) {
+         only(Choice::kFixedFolder)(h, r);
+         h.fixedFolder.clear();
        },
        nullptr, "指定したフォルダが見つかりません。\r\n"},
       {"ask each time",
-       [&](testutil::FakeHost& h, const RunFolders& r) {
-         only(4)(h, r);
-         h.browseChooses = FromUtf8(r.f("picked/"));
-       },
-       "picked", nullptr},
-      {"no option checked asks too",
-       [&](testutil::FakeHost& h, const RunFolders& r) {
-         only(-1)(h, r);
-         h.browseChooses = FromUtf8(r.f("picked/"));
+       [&](testutil::FakeRun& h, const RunFolders& r) {
+         only(Choice::kAskFolder)(h, r);
+         h.askChooses = r.f("picked/");
        },
        "picked", nullptr},
       {"folder dialog cancelled",
-       [&](testutil::FakeHost& h, const RunFolders& r) {
-         only(4)(h, r);
-         h.browseAccepts = false;
+       [&](testutil::FakeRun& h, const RunFolders& r) {
+         only(Choice::kAskFolder)(h, r);
+         h.askAccepts = false;
        },
        nullptr, nullptr},
       {"no desktop folder",
-       [&](testutil::FakeHost& h, const RunFolders& r) {
-         only(0)(h, r);
+       [&](testutil::FakeRun& h, const RunFolders& r) {
+         only(Choice::kDesktop)(h, r);
          h.desktop = "";
        },
        nullptr, "デスクトップフォルダが見つかりません。"},
       {"no documents folder",
-       [&](testutil::FakeHost& h, const RunFolders& r) {
-         only(1)(h, r);
+       [&](testutil::FakeRun& h, const RunFolders& r) {
+         only(Choice::kDocuments)(h, r);
          h.documents = "";
        },
        nullptr, "マイドキュメントフォルダが見つかりません。"},
@@ -236,12 +227,12 @@ TEST(RunProc, DestinationChoice) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     RunFolders r;
-    testutil::FakeHost h;
+    testutil::FakeRun h;
     h.desktop = r.f("desk");
     h.documents = r.f("docs");
     c.setUp(h, r);
     TJwwData doc;
-    shell::RunSummary sum = shell::RunProc(doc, {r.f("a/plan.jww")}, h);
+    shell::RunSummary sum = h.Run(doc, {r.f("a/plan.jww")});
     Strings messages = h.Only("message:");
     if (c.message) {
       ASSERT_EQ(messages.size(), 1u);
@@ -264,13 +255,58 @@ TEST(RunProc, DestinationChoice) {
   }
 }
 
+// The settings' five options name the destination as the first of the
+// first four that is checked; none of them asks.
+TEST(RunProc, TheSettingsChoice) {
+  using Choice = shell::DestinationChoice;
+  const struct {
+    std::array<bool, 5> checked;
+    Choice choice;
+  } cases[] = {
+      {{true, false, false, false, false}, Choice::kDesktop},
+      {{false, true, false, false, false}, Choice::kDocuments},
+      {{false, false, true, false, false}, Choice::kSameFolder},
+      {{false, false, false, true, false}, Choice::kFixedFolder},
+      {{false, false, false, false, true}, Choice::kAskFolder},
+      {{false, false, false, false, false}, Choice::kAskFolder},
+      {{false, true, false, true, true}, Choice::kDocuments},
+  };
+  for (const auto& c : cases) {
+    shell::DatSettings s;
+    s.Fl = c.checked;
+    EXPECT_EQ(shell::ChoiceOf(s), c.choice);
+  }
+}
+
+// Only a dry run goes without a destination; a run that would write with
+// none does not start.
+TEST(RunProc, NoDestinationOnlyForADryRun) {
+  for (bool write : {false, true}) {
+    RunFolders r;
+    testutil::FakeRun h;
+    h.choice = shell::DestinationChoice::kNone;
+    TJwwData doc;
+    shell::RunOptions o;
+    o.conversion.write = write;
+    const shell::RunSummary sum = h.Run(doc, {r.f("a/plan.jww")}, o);
+    EXPECT_EQ(sum.started, !write);
+    if (write) {
+      EXPECT_TRUE(h.events.empty());
+      continue;
+    }
+    EXPECT_EQ(sum.converted, 1);
+    EXPECT_EQ(h.Log(), (Strings{r.f("a/plan.jww"), "→ （保存先なし）", "\u3000…… 変換完了"}));
+    EXPECT_EQ(r.FilesIn("a"), Strings{"plan.jww"});
+  }
+}
+
 TEST(RunProc, LogStatusAndSettingsInTheirOrder) {
   RunFolders r;
-  testutil::FakeHost h;
-  h.options = {false, false, false, true, false};
-  h.editFl1 = FromUtf8(r.f("out/"));
+  testutil::FakeRun h;
+  h.choice = shell::DestinationChoice::kFixedFolder;
+  h.fixedFolder = r.f("out/");
   TJwwData doc;
-  shell::RunSummary sum = shell::RunProc(doc, {r.f("a/plan.jww"), r.f("b/plan.jww")}, h);
+  shell::RunSummary sum = h.Run(doc, {r.f("a/plan.jww"), r.f("b/plan.jww")});
   EXPECT_EQ(sum.converted, 2);
   // Same names from two folders: the second gets the first branch number.
   EXPECT_EQ(r.FilesIn("out"), (Strings{"plan.jww", "plan~1.jww"}));
@@ -291,10 +327,10 @@ TEST(RunProc, NamesNeverReplaceAFile) {
   RunFolders r;
   fs::create_directories(r.f("c"));  // names differing in case only are one file on Windows
   testutil::WriteFile(r.f("c/PLAN.JWW"), PointsDrawing({{0, 0}}));
-  testutil::FakeHost h;
-  h.options = {false, false, true, false, false};  // beside each source
+  testutil::FakeRun h;
+  h.choice = shell::DestinationChoice::kSameFolder;  // beside each source
   TJwwData doc;
-  shell::RunProc(doc, {r.f("a/plan.jww"), r.f("c/PLAN.JWW"), r.f("a/plan.jww")}, h);
+  h.Run(doc, {r.f("a/plan.jww"), r.f("c/PLAN.JWW"), r.f("a/plan.jww")});
   EXPECT_EQ(r.FilesIn("a"), (Strings{"plan.jww", "plan~1.jww", "plan~2.jww"}));
   EXPECT_EQ(r.FilesIn("c"), (Strings{"PLAN.JWW", "PLAN~1.jww"}));
   EXPECT_EQ(testutil::ReadFile(r.f("a/plan.jww")), PointsDrawing({{0, 0}}));
@@ -303,12 +339,12 @@ TEST(RunProc, NamesNeverReplaceAFile) {
 TEST(RunProc, EscapeStopsBeforeTheNextFile) {
   for (int from : {0, 1}) {
     RunFolders r;
-    testutil::FakeHost h;
-    h.options = {false, false, false, true, false};
-    h.editFl1 = FromUtf8(r.f("out"));
-    h.escapeFromPoll = from;
+    testutil::FakeRun h;
+    h.choice = shell::DestinationChoice::kFixedFolder;
+    h.fixedFolder = r.f("out");
+    h.stopFromPoll = from;
     TJwwData doc;
-    shell::RunSummary sum = shell::RunProc(doc, {r.f("a/plan.jww"), r.f("b/plan.jww")}, h);
+    shell::RunSummary sum = h.Run(doc, {r.f("a/plan.jww"), r.f("b/plan.jww")});
     EXPECT_TRUE(sum.stopped);
     EXPECT_EQ(sum.converted, from);
     EXPECT_EQ(r.FilesIn("out").size(), static_cast<size_t>(from));
@@ -323,7 +359,7 @@ TEST(RunProc, EscapeStopsBeforeTheNextFile) {
 // Several at once: a stop lets the files already in progress finish, whole
 // and named in list order, starts no other, and leaves no temporary output
 // and no worker folder behind.
-TEST(RunProcJobs, AStopLetsTheFilesInProgressFinish) {
+TEST(RunProc, SeveralAtOnceAStopLetsTheFilesInProgressFinish) {
   RunFolders r;
   fs::create_directories(r.f("images"));
   std::vector<std::string> list;
@@ -332,12 +368,15 @@ TEST(RunProcJobs, AStopLetsTheFilesInProgressFinish) {
     list.push_back(r.f("a/p" + std::to_string(i) + ".jww"));
     testutil::WriteFile(list.back(), big);
   }
-  testutil::FakeHost h;
-  h.options = {false, false, false, true, false};
-  h.editFl1 = FromUtf8(r.f("out"));
-  h.escapeFromPoll = 1;  // seen when the second file's turn comes
-  auto images = testutil::ImageFolder(r.f("images"));
-  shell::RunSummary sum = shell::RunProcJobs(list, h, 2, images.get());
+  testutil::FakeRun h;
+  h.choice = shell::DestinationChoice::kFixedFolder;
+  h.fixedFolder = r.f("out");
+  h.stopFromPoll = 1;  // seen when the second file's turn comes
+  TJwwData doc;
+  doc.BindImageFolder = testutil::ImageFolder(r.f("images"));
+  shell::RunOptions two;
+  two.jobs = 2;
+  shell::RunSummary sum = h.Run(doc, list, two);
   EXPECT_TRUE(sum.stopped);
   EXPECT_GE(sum.converted, 1);
   EXPECT_LE(sum.converted, 5);  // the first file, and at most 2 x 2 ahead of its turn
@@ -354,9 +393,9 @@ TEST(RunProcJobs, AStopLetsTheFilesInProgressFinish) {
 }
 
 TEST(RunProc, EmptyListDoesNothing) {
-  testutil::FakeHost h;
+  testutil::FakeRun h;
   TJwwData doc;
-  EXPECT_FALSE(shell::RunProc(doc, {}, h).started);
+  EXPECT_FALSE(h.Run(doc, {}).started);
   EXPECT_TRUE(h.events.empty());
 }
 
@@ -367,12 +406,11 @@ TEST(RunProc, FailedAndDamagedSourcesSayWhy) {
   auto cut = PointsDrawing({{0, 0}, {1, 1}, {2, 2}, {3, 3}});
   cut.resize(cut.size() - 20);  // passes the check, fails while being read
   testutil::WriteFile(r.f("a/cut.jww"), cut);
-  testutil::FakeHost h;
-  h.options = {false, false, false, true, false};
-  h.editFl1 = FromUtf8(r.f("out"));
+  testutil::FakeRun h;
+  h.choice = shell::DestinationChoice::kFixedFolder;
+  h.fixedFolder = r.f("out");
   TJwwData doc;
-  shell::RunSummary sum =
-      shell::RunProc(doc, {r.f("a/notes.jww"), r.f("a/notes.txt"), r.f("a/cut.jww"), r.f("a/missing.jww")}, h);
+  shell::RunSummary sum = h.Run(doc, {r.f("a/notes.jww"), r.f("a/notes.txt"), r.f("a/cut.jww"), r.f("a/missing.jww")});
   EXPECT_EQ(sum.failed, 3);
   EXPECT_EQ(sum.converted, 1);
   EXPECT_EQ(sum.salvaged, 1);

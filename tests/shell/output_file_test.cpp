@@ -15,7 +15,7 @@
 #include "drawings.h"
 #include "image_folder.h"
 #include "failing_file_system.h"
-#include "fake_host.h"
+#include "fake_run.h"
 #include "jww/document.h"
 #include "jww_builder.h"
 #include "platform/file_system.h"
@@ -75,7 +75,7 @@ TEST(OutputFile, AFailedWriteLeavesNothing) {
     EXPECT_EQ(shell::RunProc1(doc, dir.file("src.jww"), dir.file("out.jww"), nullptr, &o),
               jww::JString(shell::kFailed));
   }
-  EXPECT_EQ(o.why, "disk full");
+  EXPECT_EQ(shell::ReasonText(o.why), "disk full");
   EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"src.jww"});
 }
 
@@ -104,11 +104,11 @@ TEST(OutputFile, WithoutNoReplaceRenameOrLinkNothingIsReplaced) {
   fs::create_directories(dir.file("a"));
   fs::create_directories(dir.file("out"));
   testutil::WriteFile(dir.file("a/plan.jww"), PointsDrawing({{0, 0}}));
-  testutil::FakeHost h;
-  h.options = {false, false, false, true, false};
-  h.editFl1 = jww::FromUtf8(dir.file("out"));
+  testutil::FakeRun h;
+  h.choice = shell::DestinationChoice::kFixedFolder;
+  h.fixedFolder = dir.file("out");
   jww::TJwwData doc;
-  EXPECT_EQ(shell::RunProc(doc, {dir.file("a/plan.jww"), dir.file("a/plan.jww")}, h).converted, 2);
+  EXPECT_EQ(h.Run(doc, {dir.file("a/plan.jww"), dir.file("a/plan.jww")}).converted, 2);
   EXPECT_EQ(Names(dir.file("out")), (std::vector<std::string>{"plan.jww", "plan~1.jww"}));
 }
 
@@ -117,11 +117,11 @@ TEST(OutputFile, ADanglingLinkMakesANameTaken) {
   fs::create_directories(dir.file("out"));
   testutil::WriteFile(dir.file("plan.jww"), PointsDrawing({{0, 0}}));
   fs::create_symlink(dir.file("nowhere/target.jww"), dir.file("out/plan.jww"));
-  testutil::FakeHost h;
-  h.options = {false, false, false, true, false};
-  h.editFl1 = jww::FromUtf8(dir.file("out"));
+  testutil::FakeRun h;
+  h.choice = shell::DestinationChoice::kFixedFolder;
+  h.fixedFolder = dir.file("out");
   jww::TJwwData doc;
-  EXPECT_EQ(shell::RunProc(doc, {dir.file("plan.jww")}, h).converted, 1);
+  EXPECT_EQ(h.Run(doc, {dir.file("plan.jww")}).converted, 1);
   EXPECT_EQ(h.Log()[1], "→ " + dir.file("out/plan~1.jww"));
   EXPECT_TRUE(fs::is_symlink(dir.file("out/plan.jww")));
   EXPECT_FALSE(fs::exists(dir.file("nowhere")));

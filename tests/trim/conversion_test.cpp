@@ -21,7 +21,7 @@ namespace {
 struct Result {
   bool ok = false;
   std::vector<uint8_t> bytes;
-  std::string readError;
+  jww::ReadStop readError;
 };
 
 // The document path, as the batch run once converted.
@@ -43,7 +43,7 @@ Result InOnePass(const std::vector<uint8_t>& src, const std::string& images) {
   out.OpenMemory();
   Result r;
   const trim::ConversionResult c =
-      trim::ConvertDrawing(d, trim::DrawingSource{"", src.data(), src.size()}, &out, nullptr, nullptr);
+      trim::ConvertDrawing(d, trim::DrawingSource{"", src.data(), src.size()}, &out, {}, nullptr, nullptr);
   r.readError = d.ReadError;
   r.ok = c.outcome == trim::Outcome::kConverted;
   if (r.ok) r.bytes = out.Memory();

@@ -10,6 +10,7 @@
 #include "jww/document.h"
 #include "fixture_names.h"
 #include "shell/batch_run.h"
+#include "shell/reason.h"
 #include "test_util.h"
 #include "trim/selection.h"
 
@@ -54,14 +55,14 @@ TEST(ExplosionRefusal, BeyondTheCeilingsNothingIsPlaced) {
     TJwwData d;
     ASSERT_TRUE(d.FileInMemory(b.b.data(), b.size())) << c.what;
     const size_t room = d.EntLine.capacity();
-    std::string why;
+    geom::ExplosionRefusal why;
     EXPECT_FALSE(geom::BlockExplode(d, &why)) << c.what;
-    EXPECT_EQ(why, c.why);
+    EXPECT_EQ(shell::ReasonText(shell::FromRefusal(why)), c.why);
     EXPECT_EQ(d.EntLineN, 0) << c.what;
     EXPECT_EQ(d.EntLine.capacity(), room) << c.what;  // refused before reserving
-    why.clear();
+    why = {};
     EXPECT_FALSE(trim::FileConv(d, nullptr, &why)) << c.what;
-    EXPECT_EQ(why, c.why);
+    EXPECT_EQ(shell::ReasonText(shell::FromRefusal(why)), c.why);
   }
 }
 
@@ -69,8 +70,7 @@ TEST(ExplosionRefusal, JustBelowTheCeilingExplodes) {
   Bytes b = Nest({1000}, 10);
   TJwwData d;
   ASSERT_TRUE(d.FileInMemory(b.b.data(), b.size()));
-  std::string why;
-  ASSERT_TRUE(trim::FileConv(d, nullptr, &why)) << why;
+  ASSERT_TRUE(trim::FileConv(d, nullptr));
   EXPECT_EQ(d.EntLineN, 10000);
   EXPECT_EQ(d.EntBlockDefN, 0);
 }
@@ -80,7 +80,10 @@ TEST(ExplosionRefusal, TheBatchFailsTheFileAndWritesNothing) {
   testutil::WriteFile(dir.file("bomb.jww"), Nest({1000, 100}, 101).b);
   TJwwData doc;
   doc.BindImageFolder = testutil::ImageFolder(dir.path() + "/");
-  EXPECT_EQ(shell::RunProc1(doc, dir.file("bomb.jww"), dir.file("out.jww"), nullptr), JString(shell::kFailed));
+  shell::FileOutcome o;
+  EXPECT_EQ(shell::RunProc1(doc, dir.file("bomb.jww"), dir.file("out.jww"), nullptr, &o), JString(shell::kFailed));
+  EXPECT_EQ(shell::ReasonText(o.why),
+            "the blocks would explode into 10,100,000 elements, more than the 10,000,000 allowed");
   EXPECT_FALSE(std::filesystem::exists(dir.file("out.jww")));
   EXPECT_EQ(doc.EntBlockDefN, 0);  // the document was emptied
 }

@@ -1,13 +1,12 @@
-#include "terminal_host.h"
+#include "terminal_listener.h"
 
 #include "console.h"
 #include "json_writer.h"
 #include "jww/strings.h"
+#include "platform/user_language.h"
 #include "shell/batch_run.h"
 #include "shell/output_file.h"
 #include "shell/output_naming.h"
-#include "shell/user_folders.h"
-#include "platform/user_language.h"
 #include "stop_signal.h"
 #include "visible_text.h"
 
@@ -30,13 +29,37 @@ shell::JString FitColumns(const shell::JString& s, int columns) {
   return s;
 }
 
+// A picture of the trim, or only its counts, handed back to the listener
+// when the file's turn ends.
+class TerminalWatch : public shell::FileWatch {
+ public:
+  TerminalWatch(TerminalListener& listener, std::unique_ptr<preview::SvgPreview> svg)
+      : listener_(listener), svg_(std::move(svg)) {}
+
+  void Start(const trim::Frame& fr, const jww::TJwwData& d) override { Watched().Start(fr, d); }
+  void Element(const jww::ElementRef& e, bool placed, bool outside) override { Watched().Element(e, placed, outside); }
+  void Read(const jww::TJwwData& d) override { Watched().Read(d); }
+  void Trimmed(jww::TJwwData& d) override { Watched().Trimmed(d); }
+  void Released() override { Watched().Released(); }
+  void Discard() override { Watched().Discard(); }
+  void Finished(const shell::FileReport& report) override {
+    listener_.Show(report, svg_.get(), svg_ ? svg_->summary() : counts_.summary());
+  }
+
+ private:
+  trim::TrimObserver& Watched() {
+    if (svg_) return *svg_;
+    return counts_;
+  }
+
+  TerminalListener& listener_;
+  std::unique_ptr<preview::SvgPreview> svg_;
+  preview::SummaryObserver counts_;
+};
+
 }  // namespace
 
-std::string TerminalHost::DesktopFolder() { return shell::DesktopFolder(); }
-std::string TerminalHost::DocumentsFolder() { return shell::DocumentsFolder(); }
-
-void TerminalHost::ShowMessage(const shell::JString& text) {
-  ClearStatusLine();
+void PrintMessage(const shell::JString& text) {
   std::string t = ToUtf8(text), shown;
   for (size_t p = 0;;) {
     const size_t end = t.find("\r\n", p);
@@ -47,9 +70,9 @@ void TerminalHost::ShowMessage(const shell::JString& text) {
   Err(shown);
 }
 
-bool TerminalHost::EscapeDown() { return StopRequested(); }
+bool TerminalListener::StopRequested() { return cli::StopRequested(); }
 
-void TerminalHost::LogAdd(const shell::JString& line) {
+void TerminalListener::LogAdd(const shell::JString& line) {
   if (reports_.json) {
     if (line == shell::kEscStop) Out("{\"stopped\":true}\n");
     return;
@@ -59,9 +82,13 @@ void TerminalHost::LogAdd(const shell::JString& line) {
   DrawStatusLine();
 }
 
-void TerminalHost::SetStatus(const shell::JString& text) {
-  if (progress_ == Progress::kOff) return;
-  if (progress_ == Progress::kLines) {
+void TerminalListener::Progress(const shell::RunProgress& p) {
+  if (const auto text = shell::StatusText(p)) SetStatus(*text);
+}
+
+void TerminalListener::SetStatus(const shell::JString& text) {
+  if (progress_ == StatusDisplay::kOff) return;
+  if (progress_ == StatusDisplay::kLines) {
     if (!text.empty()) Err(Visible(ToUtf8(text)) + "\n");
     return;
   }
@@ -70,36 +97,27 @@ void TerminalHost::SetStatus(const shell::JString& text) {
   DrawStatusLine();
 }
 
-void TerminalHost::FileDetail(const std::string& why) {
-  why_ = why;
-  if (!reports_.why || reports_.json) return;
+void TerminalListener::FileFinished(const shell::FileReport& report) {
+  if (report.why.empty() || !reports_.why || reports_.json) return;
   ClearStatusLine();
-  Err("    " + Visible(why) + "\n");
+  Err("    " + Visible(shell::ReasonText(report.why)) + "\n");
   DrawStatusLine();
 }
 
-std::unique_ptr<trim::TrimObserver> TerminalHost::WorkerObserver(const std::string&) {
+std::unique_ptr<shell::FileWatch> TerminalListener::Watch(const shell::Source&) {
   // The picture is drawn under a temporary name: its own name follows the
   // output's, which is settled only after the trim.
   if (!reports_.previewDir.empty())
-    return std::make_unique<preview::SvgPreview>(
-        shell::TempOutputName(reports_.previewDir + "preview.svg"),
-        platform::UserReadsJapanese() ? preview::SvgPreview::Legend::kJapanese : preview::SvgPreview::Legend::kEnglish);
-  if (reports_.dryRun || reports_.json) return std::make_unique<preview::SummaryObserver>();
+    return std::make_unique<TerminalWatch>(
+        *this,
+        std::make_unique<preview::SvgPreview>(shell::TempOutputName(reports_.previewDir + "preview.svg"),
+                                              platform::UserReadsJapanese() ? preview::SvgPreview::Legend::kJapanese
+                                                                            : preview::SvgPreview::Legend::kEnglish));
+  if (reports_.dryRun || reports_.json) return std::make_unique<TerminalWatch>(*this, nullptr);
   return nullptr;
 }
 
-trim::TrimObserver* TerminalHost::FileObserver(const std::string& src, const std::string&) {
-  observer_ = WorkerObserver(src);
-  return observer_.get();
-}
-
-void TerminalHost::FileFinished(const std::string& src, const std::string& dst, const shell::JString& result) {
-  JobFinished(src, dst, result, observer_.get());
-  observer_.reset();
-}
-
-std::string TerminalHost::PlacePicture(preview::SvgPreview& svg, const std::string& dst, std::string* why) {
+std::string TerminalListener::PlacePicture(preview::SvgPreview& svg, const std::string& dst, std::string* why) {
   platform::IoErr err = svg.error();
   std::string placed;
   if (svg.finished() && svg.ok()) {
@@ -113,12 +131,12 @@ std::string TerminalHost::PlacePicture(preview::SvgPreview& svg, const std::stri
   return placed;
 }
 
-void TerminalHost::JobFinished(const std::string& src, const std::string& dst, const shell::JString& result,
-                               trim::TrimObserver* observer) {
-  const bool done = result == shell::kConverted;
-  auto* svg = dynamic_cast<preview::SvgPreview*>(observer);
-  auto* sum = dynamic_cast<const preview::SummaryObserver*>(observer);
-  const preview::TrimSummary* s = !done ? nullptr : svg ? &svg->summary() : sum ? &sum->summary() : nullptr;
+void TerminalListener::Show(const shell::FileReport& report, preview::SvgPreview* svg,
+                            const preview::TrimSummary& counts) {
+  const bool done = report.converted;
+  const std::string& src = report.source;
+  const std::string& dst = report.output;
+  const preview::TrimSummary* s = done ? &counts : nullptr;
   std::string pictureError;
   // Named after the output, or after the source when no output is named.
   const std::string picture = svg && done ? PlacePicture(*svg, dst.empty() ? src : dst, &pictureError) : "";
@@ -132,6 +150,7 @@ void TerminalHost::JobFinished(const std::string& src, const std::string& dst, c
     }
   }
   if (reports_.json) {
+    const std::string why = shell::ReasonText(report.why);
     std::string j = "{\"file\":" + JsonString(src) + ",\"output\":" + (dst.empty() ? "null" : JsonString(dst)) +
                     ",\"result\":\"" + (done ? "converted" : "failed") +
                     "\",\"dry_run\":" + (reports_.dryRun ? "true" : "false");
@@ -141,7 +160,7 @@ void TerminalHost::JobFinished(const std::string& src, const std::string& dst, c
            ",\"dropped\":" + std::to_string(s->imagesDropped) + "}";
     if (!picture.empty()) j += ",\"preview\":" + JsonString(picture);
     if (!pictureError.empty()) j += ",\"preview_error\":" + JsonString(pictureError);
-    j += ",\"why\":" + (why_.empty() ? std::string("null") : JsonString(why_)) + "}\n";
+    j += ",\"why\":" + (why.empty() ? std::string("null") : JsonString(why)) + "}\n";
     Out(j);
   } else if (s && reports_.dryRun) {
     ClearStatusLine();
@@ -150,16 +169,15 @@ void TerminalHost::JobFinished(const std::string& src, const std::string& dst, c
         ", dropped: " + std::to_string(s->imagesDropped) + "\n");
     DrawStatusLine();
   }
-  why_.clear();
 }
 
-void TerminalHost::ClearStatusLine() {
-  if (progress_ != Progress::kLine || status_.empty()) return;
+void TerminalListener::ClearStatusLine() {
+  if (progress_ != StatusDisplay::kLine || status_.empty()) return;
   ErrClearLine();
 }
 
-void TerminalHost::DrawStatusLine() {
-  if (progress_ != Progress::kLine || status_.empty()) return;
+void TerminalListener::DrawStatusLine() {
+  if (progress_ != StatusDisplay::kLine || status_.empty()) return;
   Err(status_);
 }
 
