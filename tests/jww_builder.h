@@ -253,19 +253,24 @@ struct Attr {
   uint16_t flg = 0;
 };
 
-// Writes the fields a record description visits, as the file holds them.
+// Writes the fields a record description visits, as a file of version ver
+// holds them.
 class FieldWriter {
  public:
-  FieldWriter(Bytes& b, bool penWidth) : b_(b), penWidth_(penWidth) {}
-  void Attr(const jww::TEntJwwAttr& a) { jww::AttrFields(*this, a, penWidth_); }
+  FieldWriter(Bytes& b, int ver) : b_(b), ver_(ver) {}
+  void Attr(const jww::TEntJwwAttr& a) { jww::AttrFields(*this, a, ver_ >= 351); }
   template <class T>
   void operator()(const T& v, jww::FieldRole) {
     b_.raw(&v, sizeof v);
   }
+  template <class E>
+  bool Tail(jww::FieldRole tail, const E& e) const {
+    return jww::HasTail(tail, e, ver_);
+  }
 
  private:
   Bytes& b_;
-  bool penWidth_;
+  int ver_;
 };
 
 inline jww::TEntJwwAttr Record(const Attr& a) {
@@ -283,7 +288,7 @@ inline jww::TEntJwwAttr Record(const Attr& a) {
 // The element and definition lists with the archive's class numbering.
 class Stream {
  public:
-  Stream(Bytes& b, int ver, bool utf16 = false) : b_(b), ver_(ver), utf16_(utf16), fields_(b, ver >= 351) {}
+  Stream(Bytes& b, int ver, bool utf16 = false) : b_(b), ver_(ver), utf16_(utf16), fields_(b, ver) {}
 
   void Count(uint32_t n) {
     if (n < 0xFFFF) {
@@ -328,7 +333,6 @@ class Stream {
                double scale = 1) {
     jww::TEntJwwTen e{Record(a), x, y, kariten, code, rot, scale};
     jww::TenFields(fields_, e);
-    if (jww::TenHasCodeTail(e, ver_)) jww::TenCodeFields(fields_, e);
   }
   void Ten(const Attr& a, double x, double y, uint32_t kariten = 0, uint32_t code = 0, double rot = 0,
            double scale = 1) {
@@ -358,30 +362,56 @@ class Stream {
   void Sunpo(const Attr& a, double x1, double y1, double x2, double y2, const std::string& text, uint16_t sxf = 0,
              const Attr& textAttr = Attr{}) {
     Tag("CDataSunpou");
-    AttrBytes(a);
-    LineBody(a, x1, y1, x2, y2);
-    MojiBody(textAttr, x1, y1, x2, y1, text);
-    if (ver_ >= 420) {
-      b_.u16(sxf);
-      LineBody(a, x1, y1 - 5, x1, y1);
-      LineBody(a, x2, y2 - 5, x2, y2);
-      Attr p = a;
-      p.style = 1;
-      TenBody(p, x1, y1);
-      TenBody(p, x2, y2);
-      Attr q = a;
-      q.style = 100;
-      TenBody(q, x1, y1, 0, 7, 0.5, 2.0);
-      TenBody(q, x2, y2, 0, 7, 0.5, 2.0);
-    }
+    jww::TEntJwwSunpo e;
+    e.att = Record(a);
+    e.Sen = {Record(a), x1, y1, x2, y2};
+    e.Moji.att = Record(textAttr);
+    e.Moji.start_x = x1, e.Moji.start_y = y1, e.Moji.end_x = x2, e.Moji.end_y = y1;
+    e.Moji.nMojiShu = 1, e.Moji.dSizeX = 3, e.Moji.dSizeY = 3;
+    e.bSxfMode = sxf;
+    e.Ho1 = {Record(a), x1, y1 - 5, x1, y1};
+    e.Ho2 = {Record(a), x2, y2 - 5, x2, y2};
+    Attr p = a;
+    p.style = 1;
+    e.Te1 = {Record(p), x1, y1, 0, 0, 0, 1};
+    e.Te2 = {Record(p), x2, y2, 0, 0, 0, 1};
+    Attr q = a;
+    q.style = 100;
+    e.Kt1 = {Record(q), x1, y1, 0, 7, 0.5, 2.0};
+    e.Kt2 = {Record(q), x2, y2, 0, 7, 0.5, 2.0};
+    DimensionWriter w(*this, text);
+    jww::SunpoFields(w, e);
     ++counter_;
   }
+  // Writes a dimension's description: its parts through the element
+  // bodies, its value text's string as given.
+  class DimensionWriter {
+   public:
+    DimensionWriter(Stream& s, const std::string& text) : s_(s), text_(text) {}
+    void Attr(const jww::TEntJwwAttr& a) { s_.fields_.Attr(a); }
+    void operator()(uint16_t v, jww::FieldRole role) { s_.fields_(v, role); }
+    template <class E>
+    bool Tail(jww::FieldRole tail, const E& e) const {
+      return s_.fields_.Tail(tail, e);
+    }
+    void Part(const jww::TEntJwwLine& e, jww::FieldRole) { jww::LineFields(s_.fields_, e); }
+    void Part(const jww::TEntJwwTen& e, jww::FieldRole) { jww::TenFields(s_.fields_, e); }
+    void Part(const jww::TEntJwwMoji& e, jww::FieldRole) {
+      jww::MojiFields(s_.fields_, e);
+      s_.b_.str("MS Gothic", s_.utf16_);
+      s_.b_.str(text_, s_.utf16_);
+    }
+
+   private:
+    Stream& s_;
+    const std::string& text_;
+  };
+
   void Solid(const Attr& a, double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4,
              uint32_t color = 0) {
     Tag("CDataSolid");
     jww::TEntJwwSolid e{Record(a), x1, y1, x2, y2, x3, y3, x4, y4, color};
     jww::SolidFields(fields_, e);
-    if (a.color == 10) jww::SolidColorFields(fields_, e);
     ++counter_;
   }
   void Block(const Attr& a, double x, double y, double sx, double sy, double rot, uint32_t number) {

@@ -86,14 +86,14 @@ bool IsFixedLineType(const TEntJwwLineTypeExNo& t, int row) {
 template <class V, class D>
 void PenTables(V& v, D& d) {
   for (auto& c : d.EntCol) {
-    v(c.aPenColor, ColourOrZero(c.aPenColor));
-    v(c.anPenWidth, Clamp(c.anPenWidth, 1, 16));
+    v.Written(c.aPenColor, ColourOrZero(c.aPenColor));
+    v.Written(c.anPenWidth, Clamp(c.anPenWidth, 1, 16));
   }
   for (size_t i = 0; i < d.EntCol.size(); ++i) {
     auto& c = d.EntCol[i];
-    v(c.aPrtPenColor, i == 0 ? int32_t{0xFFFFFF} : ColourOrZero(c.aPrtPenColor));
-    v(c.anPrtPenWidth, Clamp(c.anPrtPenWidth, 1, 500));
-    v(c.adPrtTenHankei, Clamp(c.adPrtTenHankei, 0.1, 10.0));
+    v.Written(c.aPrtPenColor, i == 0 ? int32_t{0xFFFFFF} : ColourOrZero(c.aPrtPenColor));
+    v.Written(c.anPrtPenWidth, Clamp(c.anPrtPenWidth, 1, 500));
+    v.Written(c.adPrtTenHankei, Clamp(c.adPrtTenHankei, 0.1, 10.0));
   }
   for (auto& t : d.EntLtp1) {
     v(t.alLType);
@@ -127,37 +127,39 @@ void SxfTables(V& v, D& d) {
   for (int i = 0; i < static_cast<int>(d.EntColS.size()); ++i) {
     auto& c = d.EntColS[i];
     v.Text(c.astrUDColorName, true, [&] { return NameOr(c.astrUDColorName, "Color_", i); });
-    v(c.aPrtPenColor, i <= 16 ? c.aPrtPenColor : c.aPenColor);
+    v.Written(c.aPrtPenColor, i <= 16 ? c.aPrtPenColor : c.aPenColor);
     v(c.anPrtPenWidth);
     v(c.adPrtTenHankei);
   }
   for (int i = 0; i < static_cast<int>(d.EntLtpS.size()); ++i) {
     auto& t = d.EntLtpS[i];
     const bool fixed = IsFixedLineType(t, i);
-    v(t.alLType, fixed ? int32_t(0xC3C3C3C3u) : (t.alLType == 0 ? int32_t{-1} : t.alLType));
-    v(t.anTokushuSenUintDot, fixed ? int32_t{8} : t.anTokushuSenUintDot);
-    v(t.anTokushuSenPich, fixed ? int32_t{1} : t.anTokushuSenPich);
-    v(t.anPrtTokushuSenPich, fixed ? int32_t{8} : t.anPrtTokushuSenPich);
+    v.Written(t.alLType, fixed ? int32_t(0xC3C3C3C3u) : (t.alLType == 0 ? int32_t{-1} : t.alLType));
+    v.Written(t.anTokushuSenUintDot, fixed ? int32_t{8} : t.anTokushuSenUintDot);
+    v.Written(t.anTokushuSenPich, fixed ? int32_t{1} : t.anTokushuSenPich);
+    v.Written(t.anPrtTokushuSenPich, fixed ? int32_t{8} : t.anPrtTokushuSenPich);
   }
   for (int i = 0; i < static_cast<int>(d.EntLtpS.size()); ++i) {
     auto& t = d.EntLtpS[i];
     const bool fixed = IsFixedLineType(t, i);
     v.Text(t.astrUDLTypeName, true,
            [&] { return fixed ? NumberedName("LType_", i) : NameOr(t.astrUDLTypeName, "LType_", i); });
-    v(t.anUDLTypeSegment, fixed ? int32_t{2} : t.anUDLTypeSegment);
-    for (int k = 1; k <= 10; ++k) v(t.aadUDLTypePitch[k], fixed ? (k <= 2 ? 1.0 : 0.0) : t.aadUDLTypePitch[k]);
+    v.Written(t.anUDLTypeSegment, fixed ? int32_t{2} : t.anUDLTypeSegment);
+    for (int k = 1; k <= 10; ++k) v.Written(t.aadUDLTypePitch[k], fixed ? (k <= 2 ? 1.0 : 0.0) : t.aadUDLTypePitch[k]);
   }
 }
 
 // The header items after magic and version, in file order, for a file of
-// version ver. One description serves reading and writing: the visitor gets
+// version ver. One description serves reading and writing, through the
+// visitor calls the record descriptions use (jww/records.h):
 //   v(field)              a value read into the field and written as it is;
-//   v(field, written)     read into the field, written as `written` (the
+//   v.Written(field, written)  read into the field, written as `written` (the
 //                         writer's rules for what the version and the CAD
 //                         program accept);
 //   v.Text(field, clean, written)  an archive string, read cleaned of control
 //                         characters when `clean`, written as written();
-//   v.Gap(byte, n)        n bytes skipped on reading, written as `byte`.
+//   v.Gap(byte, n)        n bytes skipped on reading, written as `byte`;
+//   v.PrintDpi(h, ver)    the print resolution and its flag, one stored value.
 // D is TJwwData for reading, const TJwwData for writing.
 template <class V, class D>
 void HeaderItems(V& v, D& d, int32_t ver) {
@@ -184,7 +186,7 @@ void HeaderItems(V& v, D& d, int32_t ver) {
   v(h.lnSunpou4);
   v(h.lnSunpou5);
   v.Gap(0x00, 4);
-  v(h.nMaxDrawWid, (ver <= 420 && h.nMaxDrawWid < -101) ? int32_t{-101} : h.nMaxDrawWid);
+  v.Written(h.nMaxDrawWid, (ver <= 420 && h.nMaxDrawWid < -101) ? int32_t{-101} : h.nMaxDrawWid);
   v(h.DPPrtGenten_x);
   v(h.DPPrtGenten_y);
   v(h.dPrtBairitsu);
@@ -272,13 +274,13 @@ void HeaderItems(V& v, D& d, int32_t ver) {
   }
   if (ver >= 420) SxfTables(v, d);
   for (auto& m : d.EntMoj) {
-    v(m.adMojiX, ClampTextSize(m.adMojiX));
-    v(m.adMojiY, ClampTextSize(m.adMojiY));
+    v.Written(m.adMojiX, ClampTextSize(m.adMojiX));
+    v.Written(m.adMojiY, ClampTextSize(m.adMojiY));
     v(m.adMojiD);
     v(m.anMojiCol);
   }
-  v(h.dMojiSizeX, ClampTextSize(h.dMojiSizeX));
-  v(h.dMojiSizeY, ClampTextSize(h.dMojiSizeY));
+  v.Written(h.dMojiSizeX, ClampTextSize(h.dMojiSizeX));
+  v.Written(h.dMojiSizeY, ClampTextSize(h.dMojiSizeY));
   v(h.dMojiKankaku);
   v(h.nMojiColor);
   v(h.nMojiShu);
@@ -299,11 +301,11 @@ class HeaderReader {
  public:
   HeaderReader(TJwwData& d, JwwIn& in) : d_(d), in_(in) {}
   template <class T>
-  void operator()(T& field) {
+  void operator()(T& field, FieldRole = FieldRole::kPlain) {
     last_ = in_.Read(&field, sizeof field);
   }
   template <class T>
-  void operator()(T& field, const T&) {
+  void Written(T& field, const T&) {
     (*this)(field);
   }
   template <class F>
@@ -330,11 +332,11 @@ class HeaderWriter {
  public:
   HeaderWriter(const TJwwData& d, JwwOut& out) : d_(d), out_(out) {}
   template <class T>
-  void operator()(const T& field) {
+  void operator()(const T& field, FieldRole = FieldRole::kPlain) {
     out_.Write(&field, sizeof field);
   }
   template <class T>
-  void operator()(const T&, const T& written) {
+  void Written(const T&, const T& written) {
     out_.Write(&written, sizeof written);
   }
   template <class F>

@@ -30,50 +30,76 @@ const char* const kElementClasses[8] = {nullptr,     "CDataSen",    "CDataEnko",
 
 constexpr size_t kScratch = 2048;
 
-// How many bytes a description covers in a file with or without pen widths.
+// How many bytes a description covers in a file with or without pen widths:
+// its fixed part up to a tail, or only its tail. Parts are read on their own.
 class FieldBytes {
  public:
-  explicit FieldBytes(bool penWidth) : penWidth_(penWidth) {}
+  enum class Count { kHead, kTail };
+  FieldBytes(bool penWidth, Count count) : penWidth_(penWidth), count_(count), counting_(count == Count::kHead) {}
   template <class A>
   void Attr(A& a) {
     AttrFields(*this, a, penWidth_);
   }
   template <class T>
   void operator()(const T&, FieldRole) {
-    n_ += sizeof(T);
+    if (counting_) n_ += sizeof(T);
   }
+  template <class E>
+  bool Tail(FieldRole, const E&) {
+    counting_ = count_ == Count::kTail;
+    return counting_;
+  }
+  template <class E>
+  void Part(const E&, FieldRole) {}
   size_t bytes() const { return n_; }
 
  private:
   bool penWidth_;
+  Count count_;
+  bool counting_;
   size_t n_ = 0;
 };
 
 template <class E, class F>
-size_t FixedBytes(bool penWidth, F fields) {
-  FieldBytes c(penWidth);
-  const E e{};
+size_t FixedBytes(bool penWidth, F fields, FieldBytes::Count count = FieldBytes::Count::kHead) {
+  FieldBytes c(penWidth, count);
+  E e{};
   fields(c, e);
   return c.bytes();
 }
 
-// Decodes little-endian fields from a fixed part already read into memory.
+// Decodes little-endian fields from a fixed part already read into memory;
+// a tail the file holds, and a record's parts, come from the reader R.
+template <class R>
 class Cursor {
  public:
-  Cursor(const uint8_t* p, bool penWidth) : p_(p), penWidth_(penWidth) {}
+  Cursor(R& r, const uint8_t* p) : r_(r), p_(p) {}
   template <class T>
   void operator()(T& v, FieldRole = FieldRole::kPlain) {
     std::memcpy(&v, p_, sizeof v);
     p_ += sizeof v;
   }
   void Attr(TEntJwwAttr& a) {
-    AttrFields(*this, a, penWidth_);
-    if (!penWidth_) a.nPenWidth = 0;
+    AttrFields(*this, a, r_.newForm());
+    if (!r_.newForm()) a.nPenWidth = 0;
   }
+  template <class E>
+  bool Tail(FieldRole tail, const E& e) {
+    tailRead_ = HasTail(tail, e, r_.version());
+    if (tailRead_) p_ = r_.TailBytes(tail);
+    return tailRead_;
+  }
+  template <class E>
+  void Part(E& e, FieldRole role) {
+    r_.Part(e, role == FieldRole::kRequiredPart);
+  }
+  // The record's tail was in the file.
+  bool tailRead() const { return tailRead_; }
 
  private:
+  R& r_;
   const uint8_t* p_;
-  bool penWidth_;
+  bool tailRead_ = false;
 };
 
 // The byte counts of the fixed parts, in the file's form.
@@ -83,13 +109,26 @@ struct FixedParts {
         line(FixedBytes<TEntJwwLine>(penWidth, [](auto& v, auto& e) { LineFields(v, e); })),
         enko(FixedBytes<TEntJwwEnko>(penWidth, [](auto& v, auto& e) { EnkoFields(v, e); })),
         ten(FixedBytes<TEntJwwTen>(penWidth, [](auto& v, auto& e) { TenFields(v, e); })),
-        tenCode(FixedBytes<TEntJwwTen>(penWidth, [](auto& v, auto& e) { TenCodeFields(v, e); })),
+        tenTail(FixedBytes<TEntJwwTen>(
+            penWidth, [](auto& v, auto& e) { TenFields(v, e); }, FieldBytes::Count::kTail)),
         moji(FixedBytes<TEntJwwMoji>(penWidth, [](auto& v, auto& e) { MojiFields(v, e); })),
+        sunpoTail(FixedBytes<TEntJwwSunpo>(
+            penWidth, [](auto& v, auto& e) { SunpoFields(v, e); }, FieldBytes::Count::kTail)),
         solid(FixedBytes<TEntJwwSolid>(penWidth, [](auto& v, auto& e) { SolidFields(v, e); })),
-        solidColor(FixedBytes<TEntJwwSolid>(penWidth, [](auto& v, auto& e) { SolidColorFields(v, e); })),
+        solidTail(FixedBytes<TEntJwwSolid>(
+            penWidth, [](auto& v, auto& e) { SolidFields(v, e); }, FieldBytes::Count::kTail)),
         block(FixedBytes<TEntJwwBlock>(penWidth, [](auto& v, auto& e) { BlockFields(v, e); })),
         definition(FixedBytes<TEntJwwBlockDef>(penWidth, [](auto& v, auto& e) { DefinitionFields(v, e); })) {}
-  size_t attr, line, enko, ten, tenCode, moji, solid, solidColor, block, definition;
+  size_t attr, line, enko, ten, tenTail, moji, sunpoTail, solid, solidTail, block, definition;
+
+  size_t TailOf(FieldRole tail) const {
+    switch (tail) {
+      case FieldRole::kPointCodeTail: return tenTail;
+      case FieldRole::kSolidColourTail: return solidTail;
+      case FieldRole::kDimensionPartsTail: return sunpoTail;
+      default: return 0;
+    }
+  }
 
   // The counts of a file with pen widths (version 3.51 on) or without.
   static const FixedParts& Of(bool penWidth) {
@@ -341,34 +380,42 @@ class Reader {
   }
 
   // The fixed part at the read position, decoded by a description.
-  Cursor At(size_t n, bool checked) { return Cursor(Fixed(n, checked), newForm_); }
+  Cursor<Reader> At(size_t n, bool checked) { return Cursor<Reader>(*this, Fixed(n, checked)); }
 
+ public:
+  // For the cursor: the file's form, and a tail the file holds.
+  bool newForm() const { return newForm_; }
+  int32_t version() const { return ver_; }
+  const uint8_t* TailBytes(FieldRole tail) { return Fixed(size_.TailOf(tail), false); }
+  // A dimension's parts; required: the dimension is dropped when the file
+  // holds no byte of the part.
+  void Part(TEntJwwLine& e, bool required) { Line(e, required); }
+  void Part(TEntJwwMoji& e, bool required) { Moji(e, required); }
+  void Part(TEntJwwTen& e, bool required) { Ten(e, required, true); }
+
+ private:
   void Line(TEntJwwLine& e, bool checked) {
-    Cursor c = At(size_.line, checked);
+    auto c = At(size_.line, checked);
     LineFields(c, e);
   }
 
   void Enko(TEntJwwEnko& e) {
-    Cursor c = At(size_.enko, true);
+    auto c = At(size_.enko, true);
     EnkoFields(c, e);
   }
 
   // zeroDefaults: dimension points without a tail carry 0 scale, not 1.
   void Ten(TEntJwwTen& e, bool checked, bool zeroDefaults) {
-    Cursor c = At(size_.ten, checked);
+    auto c = At(size_.ten, checked);
     TenFields(c, e);
-    if (TenHasCodeTail(e, ver_)) {
-      Cursor t = At(size_.tenCode, false);
-      TenCodeFields(t, e);
-    } else {
-      e.nCode = 0;
-      e.radKaitenKaku = 0;
-      e.dBairitsu = zeroDefaults ? 0.0 : 1.0;
-    }
+    if (c.tailRead()) return;
+    e.nCode = 0;
+    e.radKaitenKaku = 0;
+    e.dBairitsu = zeroDefaults ? 0.0 : 1.0;
   }
 
   void Moji(TEntJwwMoji& e, bool checked) {
-    Cursor c = At(size_.moji, checked);
+    auto c = At(size_.moji, checked);
     MojiFields(c, e);
     ReadCleanStringInto(d_, in_, e.strFontName);
     ReadCleanStringInto(d_, in_, e.str);
@@ -378,23 +425,9 @@ class Reader {
   }
 
   void Sunpo(TEntJwwSunpo& e) {
-    {
-      Cursor c = At(size_.attr, false);
-      c.Attr(e.att);
-    }
-    Line(e.Sen, false);
-    Moji(e.Moji, true);
-    if (ver_ >= 420) {
-      Cursor c = At(sizeof e.bSxfMode, false);
-      c(e.bSxfMode);
-      Line(e.Ho1, false);
-      Line(e.Ho2, false);
-      Ten(e.Te1, false, true);
-      Ten(e.Te2, false, true);
-      Ten(e.Kt1, false, true);
-      Ten(e.Kt2, true, true);
-      return;
-    }
+    auto c = At(size_.attr, false);
+    SunpoFields(c, e);
+    if (c.tailRead()) return;
     // Older files have no auxiliary parts; they take the dimension's attribute.
     e.bSxfMode = 0;
     e.Ho1 = TEntJwwLine{e.att};
@@ -406,18 +439,13 @@ class Reader {
   }
 
   void Solid(TEntJwwSolid& e) {
-    Cursor c = At(size_.solid, true);
+    auto c = At(size_.solid, true);
     SolidFields(c, e);
-    if (e.att.nPenColor == 10) {
-      Cursor k = At(size_.solidColor, false);
-      SolidColorFields(k, e);
-    } else {
-      e.Color = 0;
-    }
+    if (!c.tailRead()) e.Color = 0;
   }
 
   void Block(TEntJwwBlock& e) {
-    Cursor c = At(size_.block, true);
+    auto c = At(size_.block, true);
     BlockFields(c, e);
   }
 
@@ -431,7 +459,7 @@ class Reader {
     size_t got = in_.Read(scratch_, n);
     if (got == 0) throw DefinitionMissing{};
     if (got < n) std::memset(scratch_ + got, 0, n - got);
-    Cursor c(scratch_, newForm_);
+    Cursor<Reader> c(*this, scratch_);
     DefinitionFields(c, b);
     if (b.dtime >= 0x80000000u) {
       in_.Skip(8);

@@ -1,13 +1,23 @@
 // Record types of a JWW drawing. Field order follows the file form; strings
 // are UTF-16 in memory whatever form the file stores them in.
 //
-// Beside each element record stands the description of its fixed fields in
-// file order, which drives the reader, the writer and the test fixtures
-// alike, so a record's layout is written down once. A description's visitor
-// supplies:
-//   v.Attr(a)         the attribute record (AttrFields gives its fields);
-//   v(field, role)    each other field in turn, with its role for the few
-//                     fields the writer rules treat apart.
+// Beside each element record stands the description of its fields in file
+// order, which drives the reader, the writer and the test fixtures alike,
+// so a record's layout is written down once; the header's description
+// (header.cpp) speaks to its visitors the same way. A description's visitor
+// supplies what the description calls:
+//   v.Attr(a)                the attribute record (AttrFields gives its fields);
+//   v(field, role)           each other field in turn, with its role for the
+//                            few fields the writer rules treat apart;
+//   v.Tail(tail, e)          whether the fields that follow are in the file: a
+//                            tail role names the condition, which HasTail
+//                            decides from the record so far and the version;
+//   v.Part(sub, role)        a record within the record (a dimension's line,
+//                            text and points), laid out by its own description;
+//   v.Written(field, value)  a field read as it is, written as `value` (the
+//                            writer's rules for what a version accepts);
+//   v.Text(field, clean, written), v.Gap(byte, n)  the header's strings and
+//                            its unused bytes.
 // The descriptions take const or non-const records, for writing or reading.
 #pragma once
 
@@ -36,7 +46,26 @@ enum class FieldRole {
   kPlain,
   kTextSize,     // written within the text-size limits
   kBlockNumber,  // written as the definition's new number
+  // Tails: fields present only under a condition (HasTail).
+  kPointCodeTail,       // a point's code, rotation and scale
+  kSolidColourTail,     // a solid's own colour
+  kDimensionPartsTail,  // a dimension's SXF mode, extension lines and points
+  // A part without which the record is dropped when the file ends before it.
+  kRequiredPart,
 };
+
+// Whether a record's tail is in a file of version ver: each condition is
+// written here once, for the reader, the writer and the fixtures.
+template <class E>
+bool HasTail(FieldRole tail, const E& e, int32_t ver) {
+  switch (tail) {
+    // The CAD program reads no code tail in files older than version 231.
+    case FieldRole::kPointCodeTail: return e.att.nPenStyle == 100 && ver > 230;
+    case FieldRole::kSolidColourTail: return e.att.nPenColor == 10;
+    case FieldRole::kDimensionPartsTail: return ver >= 420;
+    default: return false;
+  }
+}
 
 struct TEntJwwAttr {
   uint32_t lGroup = 0;
@@ -108,20 +137,15 @@ struct TEntJwwTen {
   double dBairitsu = 0;
 };
 
-// A point; one of pen style 100 goes on with TenCodeFields in files of
-// version 231 and later (the CAD program reads no such tail in older ones).
+// A point; one of pen style 100 carries its code, rotation and scale in
+// files of version 231 and later.
 template <class V, class E>
 void TenFields(V& v, E& e) {
   v.Attr(e.att);
   v(e.start_x, FieldRole::kPlain);
   v(e.start_y, FieldRole::kPlain);
   v(e.bKariten, FieldRole::kPlain);
-}
-
-inline bool TenHasCodeTail(const TEntJwwTen& e, int32_t ver) { return e.att.nPenStyle == 100 && ver > 230; }
-
-template <class V, class E>
-void TenCodeFields(V& v, E& e) {
+  if (!v.Tail(FieldRole::kPointCodeTail, e)) return;
   v(e.nCode, FieldRole::kPlain);
   v(e.radKaitenKaku, FieldRole::kPlain);
   v(e.dBairitsu, FieldRole::kPlain);
@@ -162,6 +186,25 @@ struct TEntJwwSunpo {
   TEntJwwTen Te1, Te2, Kt1, Kt2;
 };
 
+// A dimension: its attribute, its line and its value text; from version
+// 420 on its SXF mode, its two extension lines, its two end points and its
+// two arrow points. One whose file ends before its text or its last point
+// is dropped.
+template <class V, class E>
+void SunpoFields(V& v, E& e) {
+  v.Attr(e.att);
+  v.Part(e.Sen, FieldRole::kPlain);
+  v.Part(e.Moji, FieldRole::kRequiredPart);
+  if (!v.Tail(FieldRole::kDimensionPartsTail, e)) return;
+  v(e.bSxfMode, FieldRole::kPlain);
+  v.Part(e.Ho1, FieldRole::kPlain);
+  v.Part(e.Ho2, FieldRole::kPlain);
+  v.Part(e.Te1, FieldRole::kPlain);
+  v.Part(e.Te2, FieldRole::kPlain);
+  v.Part(e.Kt1, FieldRole::kPlain);
+  v.Part(e.Kt2, FieldRole::kRequiredPart);
+}
+
 struct TEntJwwSolid {
   TEntJwwAttr att;
   double start_x = 0, start_y = 0, end_x = 0, end_y = 0;
@@ -169,7 +212,7 @@ struct TEntJwwSolid {
   uint32_t Color = 0;
 };
 
-// A solid; one of pen colour 10 goes on with SolidColorFields.
+// A solid; one of pen colour 10 carries its own colour.
 template <class V, class E>
 void SolidFields(V& v, E& e) {
   v.Attr(e.att);
@@ -181,10 +224,7 @@ void SolidFields(V& v, E& e) {
   v(e.DPoint2_y, FieldRole::kPlain);
   v(e.DPoint3_x, FieldRole::kPlain);
   v(e.DPoint3_y, FieldRole::kPlain);
-}
-
-template <class V, class E>
-void SolidColorFields(V& v, E& e) {
+  if (!v.Tail(FieldRole::kSolidColourTail, e)) return;
   v(e.Color, FieldRole::kPlain);
 }
 

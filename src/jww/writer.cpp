@@ -224,11 +224,37 @@ class Writer {
       }
       k_ << v;
     }
+    template <class E>
+    bool Tail(FieldRole tail, const E& e) const {
+      return HasTail(tail, e, w_.ver_);
+    }
 
    private:
     const Writer& w_;
     Pack& k_;
     int kind_;
+  };
+
+  // A dimension: its attribute by the dimension's rules, its parts as the
+  // records they are, its SXF mode as it is.
+  class DimensionFields {
+   public:
+    explicit DimensionFields(Writer& w) : w_(w) {}
+    void Attr(const TEntJwwAttr& a) {
+      w_.Fixed(a, kEntSunpo, [](Fields& f, const TEntJwwAttr& r) { f.Attr(r); });
+    }
+    void operator()(uint16_t v, FieldRole) { w_.out_.U16(v); }
+    template <class E>
+    bool Tail(FieldRole tail, const E& e) const {
+      return HasTail(tail, e, w_.ver_);
+    }
+    template <class E>
+    void Part(const E& e, FieldRole) {
+      w_.Record(e);
+    }
+
+   private:
+    Writer& w_;
   };
 
   // One fixed part, described by `fields`, as a record of `kind`.
@@ -248,10 +274,7 @@ class Writer {
   }
 
   void Ten(const TEntJwwTen& e) {
-    Fixed(e, kEntTen, [this](Fields& f, const TEntJwwTen& r) {
-      TenFields(f, r);
-      if (TenHasCodeTail(r, ver_)) TenCodeFields(f, r);
-    });
+    Fixed(e, kEntTen, [](Fields& f, const TEntJwwTen& r) { TenFields(f, r); });
   }
 
   void Moji(const TEntJwwMoji& e) {
@@ -261,25 +284,12 @@ class Writer {
   }
 
   void Sunpo(const TEntJwwSunpo& e) {
-    Fixed(e.att, kEntSunpo, [](Fields& f, const TEntJwwAttr& a) { f.Attr(a); });
-    Line(e.Sen);
-    Moji(e.Moji);
-    if (ver_ >= 420) {
-      out_.U16(e.bSxfMode);
-      Line(e.Ho1);
-      Line(e.Ho2);
-      Ten(e.Te1);
-      Ten(e.Te2);
-      Ten(e.Kt1);
-      Ten(e.Kt2);
-    }
+    DimensionFields f(*this);
+    SunpoFields(f, e);
   }
 
   void Solid(const TEntJwwSolid& e) {
-    Fixed(e, kEntSolid, [](Fields& f, const TEntJwwSolid& r) {
-      SolidFields(f, r);
-      if (r.att.nPenColor == 10) SolidColorFields(f, r);
-    });
+    Fixed(e, kEntSolid, [](Fields& f, const TEntJwwSolid& r) { SolidFields(f, r); });
   }
 
   void Block(const TEntJwwBlock& e) {
