@@ -12,7 +12,7 @@
 #include "shell/batch_run.h"
 #include "shell/output_naming.h"
 #include "shell/temp_folder.h"
-#include "shell/user_folders.h"
+#include "platform/user_folders.h"
 
 namespace app {
 

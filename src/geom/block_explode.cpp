@@ -255,7 +255,7 @@ struct Placement {
   int32_t defno;
   bool lf;
   uint16_t l1, l2;
-  double x, y, r1, r2, r3, r4;
+  AffineMap map;
 };
 
 bool Places(const TJwwData& d, const TEntJwwBlockTree& n) {
@@ -263,7 +263,7 @@ bool Places(const TJwwData& d, const TEntJwwBlockTree& n) {
 }
 
 Placement PlacementOf(const TEntJwwBlockTree& n) {
-  return {n.defno, (n.att.nPenStyle & 0x40) != 0, n.att.nGLayer, n.att.nLayer, n.x, n.y, n.r1, n.r2, n.r3, n.r4};
+  return {n.defno, (n.att.nPenStyle & 0x40) != 0, n.att.nGLayer, n.att.nLayer, MapOf(n)};
 }
 
 // The placements in tree order; the tree itself, with a name per node, is
@@ -315,22 +315,22 @@ bool ForEachMember(const TJwwData& d, const Placement& n, Place place) {
 }
 
 bool Explode(TJwwData& d, const TEntJwwLine& e, const Placement& n) {
-  return BlockExplodeLine(d, n.x, n.y, n.r1, n.r2, n.r3, n.r4, e, n.lf, n.l1, n.l2);
+  return BlockExplodeLine(d, n.map.x, n.map.y, n.map.r1, n.map.r2, n.map.r3, n.map.r4, e, n.lf, n.l1, n.l2);
 }
 bool Explode(TJwwData& d, const TEntJwwEnko& e, const Placement& n) {
-  return BlockExplodeEnko(d, n.x, n.y, n.r1, n.r2, n.r3, n.r4, e, n.lf, n.l1, n.l2);
+  return BlockExplodeEnko(d, n.map.x, n.map.y, n.map.r1, n.map.r2, n.map.r3, n.map.r4, e, n.lf, n.l1, n.l2);
 }
 bool Explode(TJwwData& d, const TEntJwwTen& e, const Placement& n) {
-  return BlockExplodeTen(d, n.x, n.y, n.r1, n.r2, n.r3, n.r4, e, n.lf, n.l1, n.l2);
+  return BlockExplodeTen(d, n.map.x, n.map.y, n.map.r1, n.map.r2, n.map.r3, n.map.r4, e, n.lf, n.l1, n.l2);
 }
 bool Explode(TJwwData& d, const TEntJwwMoji& e, const Placement& n) {
-  return BlockExplodeMoji(d, n.x, n.y, n.r1, n.r2, n.r3, n.r4, e, n.lf, n.l1, n.l2);
+  return BlockExplodeMoji(d, n.map.x, n.map.y, n.map.r1, n.map.r2, n.map.r3, n.map.r4, e, n.lf, n.l1, n.l2);
 }
 bool Explode(TJwwData& d, const TEntJwwSunpo& e, const Placement& n) {
-  return BlockExplodeSunpo(d, n.x, n.y, n.r1, n.r2, n.r3, n.r4, e, n.lf, n.l1, n.l2);
+  return BlockExplodeSunpo(d, n.map.x, n.map.y, n.map.r1, n.map.r2, n.map.r3, n.map.r4, e, n.lf, n.l1, n.l2);
 }
 bool Explode(TJwwData& d, const TEntJwwSolid& e, const Placement& n) {
-  return BlockExplodeSolid(d, n.x, n.y, n.r1, n.r2, n.r3, n.r4, e, n.lf, n.l1, n.l2);
+  return BlockExplodeSolid(d, n.map.x, n.map.y, n.map.r1, n.map.r2, n.map.r3, n.map.r4, e, n.lf, n.l1, n.l2);
 }
 
 // The copies of one node appended to the document by the six workers.
@@ -370,13 +370,11 @@ struct Copies {
 };
 
 // A placement of the walk as the explosion's node.
-Placement NodeOf(const TreePlacement& p) {
-  return {p.defno, p.ownLayers, p.nGLayer, p.nLayer, p.map.x, p.map.y, p.map.r1, p.map.r2, p.map.r3, p.map.r4};
-}
+Placement NodeOf(const TreePlacement& p) { return {p.defno, p.ownLayers, p.nGLayer, p.nLayer, p.map}; }
 
 // The copies of one node handed to the sink, each made as the workers make it.
 void PassNode(const TJwwData& d, const Placement& n, Copies& copies, ElementSink& sink) {
-  const Transform t{n.x, n.y, n.r1, n.r2, n.r3, n.r4};
+  const Transform t{n.map};
   ForEachMember(d, n, [&](const auto& e) {
     sink.Element(ElementRef(&copies.Place(e, t, d, n)));
     return true;
@@ -508,7 +506,7 @@ bool CopyWalk::ForEachOf(size_t insertion, const std::function<bool(const Elemen
   bool stopped = false;
   walk_.ForEachUnder(insertion, [&](const TreePlacement& p) {
     const Placement n = NodeOf(p);
-    const Transform t{n.x, n.y, n.r1, n.r2, n.r3, n.r4};
+    const Transform t{n.map};
     stopped = !ForEachMember(d_, n, [&](const auto& e) { return visit(ElementRef(&copies.Place(e, t, d_, n))); });
     return !stopped;
   });

@@ -11,10 +11,6 @@ constexpr double kTwoPi = 2 * std::numbers::pi;
 
 }  // namespace
 
-bool Transform::IsIdentity() const {
-  return std::fabs(r1 - 1) <= 1e-14 && std::fabs(r2) <= 1e-14 && std::fabs(r3) <= 1e-14 && std::fabs(r4 - 1) <= 1e-14;
-}
-
 double VectorAngle(double dx, double dy) {
   if (std::fabs(dx) < 1e-14 && std::fabs(dy) < 1e-14) return 0;
   double a = std::atan2(dy, dx);

@@ -7,22 +7,18 @@
 
 #include <cstdint>
 
+#include "jww/affine_map.h"
+
 namespace geom {
 
 struct DPoint {
   double x = 0, y = 0;
 };
 
-// Affine map of a block tree node: (X, Y) -> (x + r1*X + r2*Y, y + r3*X + r4*Y).
-struct Transform {
-  double x = 0, y = 0, r1 = 1, r2 = 0, r3 = 0, r4 = 1;
-
-  double MapX(double X, double Y) const { return x + r1 * X + r2 * Y; }
-  double MapY(double X, double Y) const { return y + r3 * X + r4 * Y; }
+// A placement's affine map (jww::AffineMap) with points of the plane.
+struct Transform : jww::AffineMap {
   DPoint Map(double X, double Y) const { return {MapX(X, Y), MapY(X, Y)}; }
   DPoint Map(const DPoint& p) const { return Map(p.x, p.y); }
-  // The matrix r1..r4 is the identity within 1e-14 (a pure translation).
-  bool IsIdentity() const;
 };
 
 // Direction of (dx, dy) in [0, 2*pi); 0 when both parts are below 1e-14.

@@ -20,7 +20,7 @@ void Match(TJwwData& d, const FirstDefinition& first, TEntJwwBlockTree& node) {
   def.ref_flag = true;
 }
 
-void SetMap(TEntJwwBlockTree& n, const NodeMap& m) {
+void SetMap(TEntJwwBlockTree& n, const AffineMap& m) {
   n.x = m.x;
   n.y = m.y;
   n.r1 = m.r1;
@@ -28,8 +28,6 @@ void SetMap(TEntJwwBlockTree& n, const NodeMap& m) {
   n.r3 = m.r3;
   n.r4 = m.r4;
 }
-
-NodeMap MapOf(const TEntJwwBlockTree& n) { return {n.x, n.y, n.r1, n.r2, n.r3, n.r4}; }
 
 TEntJwwBlockTree TopNode(const TEntJwwBlock& b) {
   TEntJwwBlockTree n;

@@ -13,7 +13,7 @@ namespace {
 // levels hold millions of placements.
 constexpr size_t kLevelNodes = 1 << 18;
 
-TreePlacement PlacementOf(int32_t defno, const TEntJwwAttr& att, const NodeMap& map) {
+TreePlacement PlacementOf(int32_t defno, const TEntJwwAttr& att, const AffineMap& map) {
   TreePlacement p;
   p.defno = defno;
   p.ownLayers = (att.nPenStyle & 0x40) != 0;

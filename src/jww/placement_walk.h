@@ -19,7 +19,7 @@ struct TreePlacement {
   int32_t defno = -1;
   bool ownLayers = false;  // bit 0x40 of the node's pen style: the elements keep their layers
   uint16_t nGLayer = 0, nLayer = 0;
-  NodeMap map;
+  AffineMap map;
 };
 
 class PlacementWalk {

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "jww/records.h"
+#include "platform/utf8.h"
 
 namespace jww {
 
@@ -35,16 +36,11 @@ void EncodeAnsiBytesInto(const JString& s, std::string& out);
 // Writes s in the form that bit 0x20 of doc.FileOutOpt selects.
 void WriteArchiveString(const TJwwData& doc, JwwOut& out, const JString& s);
 
-// UTF-8 for the command line and logs.
-std::string ToUtf8(const JString& s);
-// Malformed sequences become U+FFFD, byte by byte.
-JString FromUtf8(const std::string& s);
-// True when every byte belongs to a well-formed UTF-8 sequence.
-bool IsUtf8(const std::string& s);
-// The well-formed UTF-8 sequence at i: its length, and its character in c;
-// 0 when the bytes there are not one (overlong, a surrogate, cut short or
-// beyond U+10FFFF).
-size_t Utf8Step(const std::string& s, size_t i, uint32_t& c);
+// UTF-8 for the command line and logs (JString is UTF-16).
+using platform::FromUtf8;
+using platform::IsUtf8;
+using platform::ToUtf8;
+using platform::Utf8Step;
 // Shorthand for ASCII literals in code.
 JString Ascii(const char* s);
 

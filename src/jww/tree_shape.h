@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "jww/affine_map.h"
 #include "jww/document.h"
 
 namespace jww {
@@ -34,15 +35,12 @@ inline int32_t NestedCount(const TEntJwwBlockDef& def) {
   return static_cast<int32_t>(std::min<int64_t>(std::max(def.mBlockN, 0), static_cast<int64_t>(def.mBlock.size())));
 }
 
-// A node's transform: a definition point (X, Y) lands at
-// (x + r1 X + r2 Y, y + r3 X + r4 Y).
-struct NodeMap {
-  double x = 0, y = 0, r1 = 0, r2 = 0, r3 = 0, r4 = 0;
-};
+// A tree node's map, from the six numbers its record keeps.
+inline AffineMap MapOf(const TEntJwwBlockTree& n) { return {n.x, n.y, n.r1, n.r2, n.r3, n.r4}; }
 
 // The insertion's own map: rotation after non-uniform scaling, about its
 // reference point.
-inline NodeMap TopMap(const TEntJwwBlock& b) {
+inline AffineMap TopMap(const TEntJwwBlock& b) {
   const double t = b.radKaitenKaku;
   return {b.DPKijunTen_x,
           b.DPKijunTen_y,
@@ -53,10 +51,10 @@ inline NodeMap TopMap(const TEntJwwBlock& b) {
 }
 
 // The map of insertion b nested in the definition that node `at` places.
-inline NodeMap NestedMap(const NodeMap& at, const TEntJwwBlock& b) {
-  const NodeMap c = TopMap(b);
+inline AffineMap NestedMap(const AffineMap& at, const TEntJwwBlock& b) {
+  const AffineMap c = TopMap(b);
   const double px = b.DPKijunTen_x, py = b.DPKijunTen_y;
-  NodeMap n;
+  AffineMap n;
   n.x = at.x + at.r1 * px + at.r2 * py;
   n.y = at.y + at.r3 * px + at.r4 * py;
   n.r1 = at.r1 * c.r1 + at.r2 * c.r3;

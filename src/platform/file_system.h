@@ -130,4 +130,12 @@ inline constexpr char kDelim = '\\';
 inline constexpr char kDelim = '/';
 #endif
 
+// Whether c ends a folder's name in a path: '/' everywhere, '\' on Windows
+// (on POSIX a backslash belongs to the name).
+inline bool IsDelim(char c) { return c == '/' || (c == '\\' && kDelim == '\\'); }
+// The folder's path with a trailing delimiter ("" gives the delimiter).
+inline std::string WithDelim(const std::string& folder) {
+  return !folder.empty() && IsDelim(folder.back()) ? folder : folder + kDelim;
+}
+
 }  // namespace platform

@@ -1,6 +1,6 @@
 #include "shell/destination_source.h"
 
-#include "shell/user_folders.h"
+#include "platform/user_folders.h"
 
 namespace shell {
 
@@ -12,7 +12,7 @@ DestinationChoice ChoiceOf(const DatSettings& s) {
   return DestinationChoice::kAskFolder;
 }
 
-std::string DestinationSource::DesktopFolder() { return shell::DesktopFolder(); }
-std::string DestinationSource::DocumentsFolder() { return shell::DocumentsFolder(); }
+std::string DestinationSource::DesktopFolder() { return platform::DesktopFolder(); }
+std::string DestinationSource::DocumentsFolder() { return platform::DocumentsFolder(); }
 
 }  // namespace shell

@@ -13,7 +13,7 @@ constexpr const char* kDelims = "/\\";
 constexpr const char* kDelims = "/";
 #endif
 
-bool IsDelim(char c) { return c == '/' || (c == '\\' && platform::kDelim == '\\'); }
+using platform::IsDelim;
 
 size_t NameStart(const std::string& path) {
   size_t p = path.find_last_of(kDelims);
@@ -26,10 +26,7 @@ bool Taken(const std::string& path) { return platform::Fs().EntryExists(path); }
 
 }  // namespace
 
-std::string AddPathDelim(const std::string& path) {
-  if (!path.empty() && IsDelim(path.back())) return path;
-  return path + platform::kDelim;
-}
+std::string AddPathDelim(const std::string& path) { return platform::WithDelim(path); }
 
 bool IsDirectory(const std::string& path) { return platform::Fs().DirectoryExists(path); }
 

@@ -14,7 +14,7 @@
 #include "platform/file_system.h"
 #include "shell/batch_steps.h"
 #include "shell/debris.h"
-#include "shell/private_folder.h"
+#include "platform/private_folder.h"
 
 namespace shell {
 

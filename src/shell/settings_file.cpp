@@ -6,8 +6,8 @@
 #include "jww/strings.h"
 #include "platform/file_system.h"
 #include "shell/output_naming.h"
-#include "shell/private_folder.h"
-#include "shell/system_text.h"
+#include "platform/private_folder.h"
+#include "platform/system_text.h"
 
 namespace shell {
 
@@ -67,7 +67,7 @@ std::string DatSettingsText(const DatSettings& s) {
   line(StrToHexUtf8(s.Label1));
   line(StrToHexUtf8(s.LabelPreFolder));
   line(std::to_string(s.Fidx));
-  line(ToSystemAnsi(s.gstyle));
+  line(platform::ToSystemAnsi(s.gstyle));
   return t;
 }
 
@@ -148,7 +148,7 @@ void OpenDatFile(const std::string& path, DatSettings& s) {
 void ReadDatSettings(const std::string& bytes, DatSettings& s) {
   std::vector<std::string> lines = SplitLines(bytes);
   lines.resize(kLines);  // lines beyond the end read as empty
-  auto text = [&](int k) { return FromSystemAnsi(lines[static_cast<size_t>(k)]); };
+  auto text = [&](int k) { return platform::FromSystemAnsi(lines[static_cast<size_t>(k)]); };
   int32_t* ints[4] = {&s.Fm1x, &s.Fm1y, &s.Fm1w, &s.Fm1h};
   for (int k = 0; k < 4; ++k) *ints[k] = StrToIntZero(text(k));
   for (int k = 0; k < 5; ++k) {
@@ -192,9 +192,9 @@ bool OwnFileOrNone(const std::string& path) {
 }  // namespace
 
 std::string SettingsPath(const std::string& exeFolder, const std::string& fileName) {
-  if (!exeFolder.empty() && FolderWritable(exeFolder) && OwnFileOrNone(AddPathDelim(exeFolder) + fileName))
+  if (!exeFolder.empty() && platform::FolderWritable(exeFolder) && OwnFileOrNone(AddPathDelim(exeFolder) + fileName))
     return AddPathDelim(exeFolder) + fileName;
-  std::string config = UserConfigFolder();
+  std::string config = platform::UserConfigFolder();
   return config.empty() ? "" : config + fileName;
 }
 

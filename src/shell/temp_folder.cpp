@@ -5,7 +5,7 @@
 #include "platform/file_system.h"
 #include "shell/debris.h"
 #include "shell/output_naming.h"
-#include "shell/private_folder.h"
+#include "platform/private_folder.h"
 
 namespace shell {
 
@@ -40,10 +40,10 @@ std::unique_ptr<platform::Folder> MakeTempFolder(const std::string& exeFolder) {
     if (beside && Writable(*beside)) return beside;
   }
   // A system-wide install: the user's own cache, never a fixed shared path.
-  const std::string cache = UserCacheFolder();
+  const std::string cache = platform::UserCacheFolder();
   if (!cache.empty())
     if (auto temp = platform::OpenPrivateFolder(cache + "TEMP", true)) return temp;
-  const std::string fresh = FreshPrivateFolder();
+  const std::string fresh = platform::FreshPrivateFolder();
   return fresh.empty() ? nullptr : platform::OpenPrivateFolder(fresh, false);
 }
 

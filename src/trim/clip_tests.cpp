@@ -145,7 +145,7 @@ bool WhollyBeyondOneEdge(double cx, double cy, double reach, double start, doubl
 }
 
 bool Outside(const geom::DPoint& a, const geom::DPoint& b, const Frame& fr) {
-  return ClipSenCheck(a.x, a.y, b.x, b.y, fr) == 2;
+  return ClipSenCheck(a.x, a.y, b.x, b.y, fr) == kClipOutside;
 }
 
 // Which frame edges a chord point lies beyond, known from its parameter
@@ -238,10 +238,10 @@ std::array<geom::DPoint, 4> BoxCorners(geom::DPoint k0, double w, double h, doub
   return {k0, k1, k2, k3};
 }
 
-int32_t ClipBox(const std::array<geom::DPoint, 4>& k, const Frame& fr) {
+ClipResult ClipBox(const std::array<geom::DPoint, 4>& k, const Frame& fr) {
   if (!Outside(k[0], k[1], fr) || !Outside(k[0], k[3], fr) || !Outside(k[1], k[2], fr) || !Outside(k[3], k[2], fr))
-    return 0;
-  return 2;
+    return kClipInside;
+  return kClipOutside;
 }
 
 // The text up to its first comma (all of it when it has none).
@@ -312,22 +312,24 @@ int32_t ClipOutCode(double x, double y, const Frame& fr) {
   return code;
 }
 
-int32_t ClipTenCheck(double x, double y, const Frame& fr) { return ClipOutCode(x, y, fr) != 0 ? 2 : 0; }
+ClipResult ClipTenCheck(double x, double y, const Frame& fr) {
+  return ClipOutCode(x, y, fr) != 0 ? kClipOutside : kClipInside;
+}
 
-int32_t ClipSen(double& x1, double& y1, double& x2, double& y2, const Frame& fr) {
+ClipResult ClipSen(double& x1, double& y1, double& x2, double& y2, const Frame& fr) {
   const int32_t c1 = ClipOutCode(x1, y1, fr);
   const int32_t c2 = ClipOutCode(x2, y2, fr);
-  if (c1 == 0 && c2 == 0) return 0;
-  if ((c1 & c2) != 0) return 2;
+  if (c1 == 0 && c2 == 0) return kClipInside;
+  if ((c1 & c2) != 0) return kClipOutside;
   const double ox = x1, oy = y1;
   const double dx = x2 - x1, dy = y2 - y1;
   ClipEnd(x1, y1, c1, ox, oy, dx, dy, fr);
   ClipEnd(x2, y2, c2, ox, oy, dx, dy, fr);
-  if (std::fabs(x1 - x2) < 1e-12 && std::fabs(y1 - y2) < 1e-12) return 2;
-  return 1;
+  if (std::fabs(x1 - x2) < 1e-12 && std::fabs(y1 - y2) < 1e-12) return kClipOutside;
+  return kClipCrossing;
 }
 
-int32_t ClipSenCheck(double x1, double y1, double x2, double y2, const Frame& fr) {
+ClipResult ClipSenCheck(double x1, double y1, double x2, double y2, const Frame& fr) {
   return ClipSen(x1, y1, x2, y2, fr);
 }
 
@@ -351,8 +353,8 @@ std::vector<geom::DPoint> EnkoChordPoints(int32_t full, double cx, double cy, do
   return pts;
 }
 
-int32_t ClipEnkoCheck(int32_t full, double cx, double cy, double r, double f, double start, double sweep, double tilt,
-                      const Frame& fr) {
+ClipResult ClipEnkoCheck(int32_t full, double cx, double cy, double r, double f, double start, double sweep,
+                         double tilt, const Frame& fr) {
   // No point of the ellipse lies farther than its larger semi-axis from its
   // centre: a point (r cos th, r f sin th) turned by the tilt keeps its
   // distance, at most max(|r|, |r f|). A NaN in either stays, and makes
@@ -360,14 +362,14 @@ int32_t ClipEnkoCheck(int32_t full, double cx, double cy, double r, double f, do
   const double sweepNorm = NormalizedSweep(full, sweep);
   // A NaN sweep makes every chord's far end NaN, which no test finds
   // outside: such an arc is never wholly outside.
-  if (std::isnan(sweepNorm)) return 0;
+  if (std::isnan(sweepNorm)) return kClipInside;
   const double a = std::fabs(r), b = std::fabs(r * f);
   const double reach = a >= b ? a : b;
-  if (WhollyWellInside(cx, cy, reach, fr)) return 0;
-  if (WhollyBeyondOneEdge(cx, cy, reach, start, tilt, fr)) return 2;
+  if (WhollyWellInside(cx, cy, reach, fr)) return kClipInside;
+  if (WhollyBeyondOneEdge(cx, cy, reach, start, tilt, fr)) return kClipOutside;
   const ArcPoints arc(cx, cy, r, f, tilt);
   geom::DPoint prev = arc.At(start);
-  if (WellInside(prev, fr)) return 0;
+  if (WellInside(prev, fr)) return kClipInside;
   const double step = sweepNorm / 72;
   // The chords one by one; a chord whose two ends lie beyond one edge by
   // their angles alone is outside without its ends being computed.
@@ -387,13 +389,13 @@ int32_t ClipEnkoCheck(int32_t full, double cx, double cy, double r, double f, do
     }
     if (!prevMade) prev = arc.At(prevTh);
     const geom::DPoint p = arc.At(th);
-    if (!Outside(prev, p, fr)) return 0;
+    if (!Outside(prev, p, fr)) return kClipInside;
     prev = p;
     prevTh = th;
     prevMade = true;
     prevBits = ClipOutCode(p.x, p.y, fr);
   }
-  return 2;
+  return kClipOutside;
 }
 
 std::array<geom::DPoint, 4> MojiBoxCorners(double x1, double y1, double x2, double y2, double h) {
@@ -404,11 +406,11 @@ std::array<geom::DPoint, 4> MojiBoxCorners(double x1, double y1, double x2, doub
   return {p1, p2, p3, p4};
 }
 
-int32_t ClipMojiCheck(double x1, double y1, double x2, double y2, double h, const Frame& fr) {
-  if (ClipSenCheck(x1, y1, x2, y2, fr) != 2) return 0;
+ClipResult ClipMojiCheck(double x1, double y1, double x2, double y2, double h, const Frame& fr) {
+  if (ClipSenCheck(x1, y1, x2, y2, fr) != kClipOutside) return kClipInside;
   const auto [p1, p2, p3, p4] = MojiBoxCorners(x1, y1, x2, y2, h);
-  if (!Outside(p1, p3, fr) || !Outside(p2, p4, fr) || !Outside(p3, p4, fr)) return 0;
-  return 2;
+  if (!Outside(p1, p3, fr) || !Outside(p2, p4, fr) || !Outside(p3, p4, fr)) return kClipInside;
+  return kClipOutside;
 }
 
 bool ImageBoxCorners(const JString& str, double x1, double y1, std::array<geom::DPoint, 4>& corners) {
@@ -420,7 +422,7 @@ bool ImageBoxCorners(const JString& str, double x1, double y1, std::array<geom::
   return true;
 }
 
-int32_t ClipImageCheck(const JString& str, double x1, double y1, double x2, double y2, double h, const Frame& fr) {
+ClipResult ClipImageCheck(const JString& str, double x1, double y1, double x2, double y2, double h, const Frame& fr) {
   std::array<geom::DPoint, 4> k;
   if (!ImageBoxCorners(str, x1, y1, k)) return ClipMojiCheck(x1, y1, x2, y2, h, fr);
   return ClipBox(k, fr);

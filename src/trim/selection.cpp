@@ -14,7 +14,7 @@ using namespace jww;
 
 namespace {
 
-bool Out(int32_t clipResult) { return clipResult == 2; }
+bool Out(ClipResult clipResult) { return clipResult == kClipOutside; }
 
 bool SegOut(double x1, double y1, double x2, double y2, const Frame& fr) {
   return Out(ClipSenCheck(x1, y1, x2, y2, fr));

@@ -23,7 +23,7 @@
 #include "shell/batch_run.h"
 #include "shell/debris.h"
 #include "shell/output_file.h"
-#include "shell/private_folder.h"
+#include "platform/private_folder.h"
 #include "shell/temp_folder.h"
 #include "test_util.h"
 

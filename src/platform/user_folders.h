@@ -4,9 +4,9 @@
 
 #include <string>
 
-namespace shell {
+namespace platform {
 
 std::string DesktopFolder();
 std::string DocumentsFolder();
 
-}  // namespace shell
+}  // namespace platform

@@ -4,10 +4,10 @@
 #include <cerrno>
 #include <cstdlib>
 
-#include "shell/output_naming.h"
-#include "shell/private_folder.h"
+#include "platform/file_system.h"
+#include "platform/private_folder.h"
 
-namespace shell {
+namespace platform {
 
 namespace {
 
@@ -24,8 +24,8 @@ std::string ProgramFolderIn(const char* xdgVar, const char* homeDefault) {
   if (const char* x = std::getenv(xdgVar); x && *x == '/') base = x;
   else if (const char* h = std::getenv("HOME"); h && *h == '/') base = std::string(h) + homeDefault;
   else return "";
-  std::string folder = AddPathDelim(base) + "orvantis";
-  return MakePrivateFolder(folder) ? AddPathDelim(folder) : "";
+  std::string folder = WithDelim(base) + "orvantis";
+  return MakePrivateFolder(folder) ? WithDelim(folder) : "";
 }
 
 }  // namespace
@@ -45,8 +45,8 @@ std::string UserCacheFolder() { return ProgramFolderIn("XDG_CACHE_HOME", "/.cach
 
 std::string FreshPrivateFolder() {
   const char* t = std::getenv("TMPDIR");
-  std::string tmpl = AddPathDelim(t && *t == '/' ? t : "/tmp") + "orvantis-XXXXXX";
-  return mkdtemp(tmpl.data()) ? AddPathDelim(tmpl) : "";
+  std::string tmpl = WithDelim(t && *t == '/' ? t : "/tmp") + "orvantis-XXXXXX";
+  return mkdtemp(tmpl.data()) ? WithDelim(tmpl) : "";
 }
 
-}  // namespace shell
+}  // namespace platform

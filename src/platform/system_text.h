@@ -5,11 +5,11 @@
 
 #include <string>
 
-#include "jww/records.h"
+#include <string>
 
-namespace shell {
+namespace platform {
 
-std::string ToSystemAnsi(const jww::JString& s);
-jww::JString FromSystemAnsi(const std::string& bytes);
+std::string ToSystemAnsi(const std::u16string& s);
+std::u16string FromSystemAnsi(const std::string& bytes);
 
-}  // namespace shell
+}  // namespace platform

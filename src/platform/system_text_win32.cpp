@@ -1,10 +1,10 @@
 #include <windows.h>
 
-#include "shell/system_text.h"
+#include "platform/system_text.h"
 
-namespace shell {
+namespace platform {
 
-std::string ToSystemAnsi(const jww::JString& s) {
+std::string ToSystemAnsi(const std::u16string& s) {
   if (s.empty()) return {};
   const wchar_t* w = reinterpret_cast<const wchar_t*>(s.data());
   int n = WideCharToMultiByte(CP_ACP, 0, w, static_cast<int>(s.size()), nullptr, 0, nullptr, nullptr);
@@ -13,12 +13,12 @@ std::string ToSystemAnsi(const jww::JString& s) {
   return r;
 }
 
-jww::JString FromSystemAnsi(const std::string& bytes) {
+std::u16string FromSystemAnsi(const std::string& bytes) {
   if (bytes.empty()) return {};
   int n = MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), nullptr, 0);
-  jww::JString r(static_cast<size_t>(n), u'\0');
+  std::u16string r(static_cast<size_t>(n), u'\0');
   MultiByteToWideChar(CP_ACP, 0, bytes.data(), static_cast<int>(bytes.size()), reinterpret_cast<wchar_t*>(r.data()), n);
   return r;
 }
 
-}  // namespace shell
+}  // namespace platform

@@ -4,18 +4,18 @@
 
 #include "platform/file_system.h"
 #include "platform/wide_path.h"
-#include "shell/user_folders.h"
+#include "platform/user_folders.h"
 
-namespace shell {
+namespace platform {
 
 namespace {
 
 std::string KnownFolder(REFKNOWNFOLDERID id) {
   PWSTR p = nullptr;
   std::string r;
-  if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &p)) && p) r = platform::NarrowPath(p);
+  if (SUCCEEDED(SHGetKnownFolderPath(id, 0, nullptr, &p)) && p) r = NarrowPath(p);
   CoTaskMemFree(p);
-  return !r.empty() && platform::Fs().DirectoryExists(r) ? r : "";
+  return !r.empty() && Fs().DirectoryExists(r) ? r : "";
 }
 
 }  // namespace
@@ -23,4 +23,4 @@ std::string KnownFolder(REFKNOWNFOLDERID id) {
 std::string DesktopFolder() { return KnownFolder(FOLDERID_Desktop); }
 std::string DocumentsFolder() { return KnownFolder(FOLDERID_Documents); }
 
-}  // namespace shell
+}  // namespace platform

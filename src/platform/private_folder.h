@@ -3,7 +3,7 @@
 
 #include <string>
 
-namespace shell {
+namespace platform {
 
 // Creates the folder and its missing parents with owner-only access, or
 // accepts an existing one only when it is a real folder owned by this user
@@ -25,4 +25,4 @@ std::string FreshPrivateFolder();
 // permission bits, which say nothing about read-only media or access lists).
 bool FolderWritable(const std::string& folder);
 
-}  // namespace shell
+}  // namespace platform

@@ -6,9 +6,9 @@
 #include <cstdlib>
 #include <fstream>
 
-#include "shell/user_folders.h"
+#include "platform/user_folders.h"
 
-namespace shell {
+namespace platform {
 
 namespace {
 
@@ -50,4 +50,4 @@ std::string UserFolder(const std::string& key, const char* fallback) {
 std::string DesktopFolder() { return UserFolder("XDG_DESKTOP_DIR", "Desktop"); }
 std::string DocumentsFolder() { return UserFolder("XDG_DOCUMENTS_DIR", "Documents"); }
 
-}  // namespace shell
+}  // namespace platform
