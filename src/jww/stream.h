@@ -77,26 +77,17 @@ class JwwIn {
   void MustRead(void* dst, size_t n) {
     if (Read(dst, n) != n) throw JwwIoError(kErrFileIo);
   }
-  uint8_t U8() {
-    uint8_t v;
-    MustRead(&v, 1);
+  // A little-endian value of type T, which the file must hold.
+  template <class T>
+  T Value() {
+    T v;
+    MustRead(&v, sizeof v);
     return v;
   }
-  uint16_t U16() {
-    uint16_t v;
-    MustRead(&v, 2);
-    return v;
-  }
-  uint32_t U32() {
-    uint32_t v;
-    MustRead(&v, 4);
-    return v;
-  }
-  int32_t I32() {
-    int32_t v;
-    MustRead(&v, 4);
-    return v;
-  }
+  uint8_t U8() { return Value<uint8_t>(); }
+  uint16_t U16() { return Value<uint16_t>(); }
+  uint32_t U32() { return Value<uint32_t>(); }
+  int32_t I32() { return Value<int32_t>(); }
 
   // Bytes the file can still supply.
   uint64_t Remaining() const { return size_ - consumed_; }

@@ -250,17 +250,22 @@ void InjectMoveFaults(int renameErrno, int linkErrno) {
   g_linkFault.store(linkErrno);
 }
 
-std::unique_ptr<File> PlainFileForReading(int fd, IoErr* err) {
+bool IsPlainFile(int fd, struct stat& st, IoErr* err) {
   if (fd < 0) {
     if (err) *err = FromErrno(errno);
-    return nullptr;
+    return false;
   }
-  struct stat st;
   if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     ::close(fd);
     if (err) *err = IoErr::kNotRegular;
-    return nullptr;
+    return false;
   }
+  return true;
+}
+
+std::unique_ptr<File> PlainFileForReading(int fd, IoErr* err) {
+  struct stat st;
+  if (!IsPlainFile(fd, st, err)) return nullptr;
   ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   if (err) *err = IoErr::kNone;
   return std::make_unique<PosixFile>(fd, static_cast<uint64_t>(st.st_size), true);

@@ -120,16 +120,8 @@ std::unique_ptr<MappedFile> MapPlainFile(const std::string& path, IoErr* err) {
   // Without blocking: a pipe or a device at that name must not hang the
   // program; only a plain file is read.
   int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) {
-    if (err) *err = FromErrno(errno);
-    return nullptr;
-  }
   struct stat st;
-  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-    ::close(fd);
-    if (err) *err = IoErr::kNotRegular;
-    return nullptr;
-  }
+  if (!IsPlainFile(fd, st, err)) return nullptr;
   const size_t n = static_cast<size_t>(st.st_size);
   if (n == 0) return std::make_unique<PosixMappedFile>(fd, nullptr, 0, nullptr, st);
   // A file with holes is read, not mapped: touching a hole of a mapped file

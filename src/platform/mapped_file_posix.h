@@ -17,6 +17,10 @@ IoErr FromErrno(int e);
 // `watch`: opened for reading, so that Changed() compares it with how it was
 // then.
 std::unique_ptr<File> WrapFile(int fd, uint64_t size, bool watch);
+// Whether fd, just opened without blocking, is open on a plain file (st:
+// its status). False, err saying why, when the open failed (fd < 0, errno
+// set) or it is a pipe, a device or a folder, whose fd is then closed.
+bool IsPlainFile(int fd, struct stat& st, IoErr* err);
 // The file just opened on fd (opened without blocking) as a plain file for
 // reading; nullptr (err says why) when the open failed (fd < 0, errno set)
 // or it is a pipe, a device or a folder, whose fd is then closed.

@@ -23,6 +23,14 @@ namespace {
 
 constexpr double kPi = std::numbers::pi;
 
+// Copies an escape sequence (its length known at compile time) to q; the
+// position after it.
+template <size_t N>
+char* Put(char* q, const char (&text)[N]) {
+  std::memcpy(q, text, N - 1);
+  return q + N - 1;
+}
+
 // Screen colours of the standard pens 1 to 9 on a white page, index 0 for
 // pen 0 and 10 for a pen of no meaning; the extended pens 101 to 356 take
 // the drawing's own colours. Classes p0..p10 and p101..p356 (strokes), f..
@@ -143,22 +151,10 @@ class SvgPreview::Out {
       uint32_t c = s[i];
       if (c < 0x80) {
         switch (c) {
-          case '<':
-            std::memcpy(q, "&lt;", 4);
-            q += 4;
-            break;
-          case '>':
-            std::memcpy(q, "&gt;", 4);
-            q += 4;
-            break;
-          case '&':
-            std::memcpy(q, "&amp;", 5);
-            q += 5;
-            break;
-          case '"':
-            std::memcpy(q, "&quot;", 6);
-            q += 6;
-            break;
+          case '<': q = Put(q, "&lt;"); break;
+          case '>': q = Put(q, "&gt;"); break;
+          case '&': q = Put(q, "&amp;"); break;
+          case '"': q = Put(q, "&quot;"); break;
           default:
             if (c >= 0x20) *q++ = static_cast<char>(c);
         }

@@ -47,6 +47,20 @@ TJwwData Drawing(const std::vector<Ins>& top, const std::vector<std::pair<uint32
   return d;
 }
 
+// Definition 1 holds a line and inserts 2; definition 2 holds one point.
+// Top level: 1 twice and an insertion of an unknown number.
+TJwwData TwoLevels() {
+  return Drawing({{100, 0, 1, 1, 0, 1}, {0, 100, 1, 1, 0, 1}, {0, 0, 1, 1, 0, 77}}, {{1, 2}, {2, 1}},
+                 [](Stream& s, uint32_t no) {
+                   if (no == 1) {
+                     s.Line(Attr{}, 0, 0, 10, 0);
+                     s.Block(Attr{}, 5, 5, 1, 1, 0, 2);
+                   } else {
+                     s.Ten(Attr{}, 1, 1);
+                   }
+                 });
+}
+
 }  // namespace
 
 TEST(BlockExplode, WithoutInsertionsNothingChanges) {
@@ -61,17 +75,7 @@ TEST(BlockExplode, WithoutInsertionsNothingChanges) {
 }
 
 TEST(BlockExplode, PathsOrderAndCleanUp) {
-  // Definition 1 holds a line and inserts 2; definition 2 holds one point.
-  // Top level: 1 twice and an insertion of an unknown number.
-  TJwwData d = Drawing({{100, 0, 1, 1, 0, 1}, {0, 100, 1, 1, 0, 1}, {0, 0, 1, 1, 0, 77}}, {{1, 2}, {2, 1}},
-                       [](Stream& s, uint32_t no) {
-                         if (no == 1) {
-                           s.Line(Attr{}, 0, 0, 10, 0);
-                           s.Block(Attr{}, 5, 5, 1, 1, 0, 2);
-                         } else {
-                           s.Ten(Attr{}, 1, 1);
-                         }
-                       });
+  TJwwData d = TwoLevels();
   ASSERT_TRUE(geom::BlockExplode(d));
   // File rows: line, 3 insertions (now empty); then node 0 line, node 1
   // line, node 3 point, node 4 point.
@@ -96,15 +100,7 @@ TEST(BlockExplode, PathsOrderAndCleanUp) {
 // The copies walked insertion by insertion are those the explosion places,
 // and walking changes nothing; a walk stops at the first copy refused.
 TEST(BlockExplode, CopiesWalkedPerInsertion) {
-  TJwwData d = Drawing({{100, 0, 1, 1, 0, 1}, {0, 100, 1, 1, 0, 1}, {0, 0, 1, 1, 0, 77}}, {{1, 2}, {2, 1}},
-                       [](Stream& s, uint32_t no) {
-                         if (no == 1) {
-                           s.Line(Attr{}, 0, 0, 10, 0);
-                           s.Block(Attr{}, 5, 5, 1, 1, 0, 2);
-                         } else {
-                           s.Ten(Attr{}, 1, 1);
-                         }
-                       });
+  TJwwData d = TwoLevels();
   std::vector<uint8_t> before, after;
   ASSERT_TRUE(d.FileOutMemory(before, 600));
   // Each copy as its kind and first point.
