@@ -12,7 +12,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   jww::TJwwData d;
   d.BindImageFolder = platform::OpenPrivateFolder(fuzz::ImageFolder(), false);
   const bool ok = d.FileInMemory(data, size);
-  if (ok != d.ReadError.empty()) std::abort();
+  if (ok == d.ReadError.stopped()) std::abort();
   if (d.EntLineN > static_cast<int32_t>(d.EntLine.size()) ||
       d.EntBlockDefN > static_cast<int32_t>(d.EntBlockDef.size()) ||
       d.EntBlockTreeN != static_cast<int32_t>(d.EntBlockTree.size()))
