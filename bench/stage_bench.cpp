@@ -1,7 +1,8 @@
 // Stage and end-to-end benchmarks of the conversion on synthetic drawings:
 // read (FileIn), explode (BlockExplode), trim (FileConv), write (FileOut),
-// the whole conversion of one file as the batch run does it, a plain file
-// copy as the I/O floor, and the naming of 10,000 outputs of one name. The drawings are made once per process in a
+// the whole conversion of one file as the batch run does it (and with the
+// blocks kept), a plain file copy as the I/O floor, and the naming of 10,000
+// outputs of one name. The drawings are made once per process in a
 // temporary folder, on first use.
 #include <benchmark/benchmark.h>
 
@@ -270,6 +271,25 @@ void EndToEnd(benchmark::State& state, size_t k) {
   Rates(state, d->exploded, d->bytes);
 }
 
+// The same with the blocks kept: the file read twice, no copy made.
+void EndToEndKeepingBlocks(benchmark::State& state, size_t k) {
+  Drawing* d = Prepare(state, k);
+  if (!d) return;
+  Workspace& w = Workspace::Get();
+  auto doc = NewDocument();
+  trim::ConversionOptions keep;
+  keep.explode = false;
+  for (auto _ : state) {
+    const std::string out = w.NextOutput();
+    if (shell::RunProc1(*doc, d->path, out, nullptr, nullptr, "", {keep, nullptr, false}) != shell::kConverted)
+      state.SkipWithError("conversion failed");
+    state.PauseTiming();
+    RemoveQuietly(out);
+    state.ResumeTiming();
+  }
+  Rates(state, d->rows, d->bytes);
+}
+
 // The I/O floor: the source copied into a new file in 256 KiB pieces.
 void Copy(benchmark::State& state, size_t k) {
   Drawing* d = Prepare(state, k);
@@ -340,6 +360,7 @@ int main(int argc, char** argv) {
   for (size_t k = 0; k < plainAndBlocks; ++k) Register("trim", Trim, k);
   for (size_t k = 0; k < plainAndBlocks; ++k) Register("write", Write, k);
   for (size_t k = 0; k < plainAndBlocks; ++k) Register("e2e", EndToEnd, k);
+  Register("e2e-keep-blocks", EndToEndKeepingBlocks, 3);
   for (size_t k = 0; k < plainAndBlocks; ++k) Register("copy", Copy, k);
   benchmark::RegisterBenchmark("naming/10000-same-name", Naming)->Unit(benchmark::kMillisecond)->UseRealTime();
   benchmark::Initialize(&argc, argv);

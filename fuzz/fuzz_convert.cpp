@@ -1,6 +1,6 @@
-// The whole conversion in memory: read, explode and trim, write. The
-// single-pass conversion the batch run uses must write exactly what the
-// document path writes. What was written must read back without a failure,
+// The whole conversion in memory: read, explode and trim, write; and the
+// same with the blocks kept. The single-pass conversion the batch run uses
+// must write exactly what the document path writes, in both ways. What was written must read back without a failure,
 // and conversions must settle: the drawing converted twice converts to
 // itself. (The first conversion of a
 // converted drawing may still change it: the writer stores text sizes as
@@ -31,10 +31,11 @@ int64_t Placed(const jww::TJwwData& d) {
 
 // The reference conversion of a file image into `out`; *whole: it was read
 // to its end.
-bool Convert(const uint8_t* data, size_t size, std::vector<uint8_t>& out, bool* whole = nullptr) {
+bool Convert(const uint8_t* data, size_t size, std::vector<uint8_t>& out, bool* whole = nullptr,
+             const trim::ConversionOptions& options = {}) {
   jww::TJwwData d;
   d.BindImageFolder = platform::OpenPrivateFolder(fuzz::ImageFolder(), false);
-  trim::ReferenceResult r = trim::ConvertThroughDocument(d, data, size);
+  trim::ReferenceResult r = trim::ConvertThroughDocument(d, data, size, options);
   fuzz::Release(d);
   if (whole) *whole = r.whole;
   if (r.converted) out = std::move(r.bytes);
@@ -58,14 +59,15 @@ class ProgressOrder {
 };
 
 // The batch run's conversion of the same bytes, in one pass.
-bool ConvertInOnePass(const uint8_t* data, size_t size, std::vector<uint8_t>& out) {
+bool ConvertInOnePass(const uint8_t* data, size_t size, std::vector<uint8_t>& out,
+                      const trim::ConversionOptions& options = {}) {
   jww::TJwwData d;
   d.BindImageFolder = platform::OpenPrivateFolder(fuzz::ImageFolder(), false);
   jww::JwwOut o;
   o.OpenMemory();
   ProgressOrder order;
   const trim::ConversionResult r = trim::ConvertDrawing(
-      d, trim::DrawingSource{"", data, size}, &o, {}, [&](const trim::StageProgress& p) { order(p); }, nullptr);
+      d, trim::DrawingSource{"", data, size}, &o, options, [&](const trim::StageProgress& p) { order(p); }, nullptr);
   const bool ok = r.outcome == trim::Outcome::kConverted;
   if (ok) out = o.Memory();
   fuzz::Release(d);
@@ -87,6 +89,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool converted = Convert(data, size, first);
   std::vector<uint8_t> once;
   if (ConvertInOnePass(data, size, once) != converted || (converted && once != first)) std::abort();
+  // With the blocks kept, both paths alike too.
+  trim::ConversionOptions keep;
+  keep.explode = false;
+  std::vector<uint8_t> kept, keptOnce;
+  const bool keptConverted = Convert(data, size, kept, nullptr, keep);
+  if (ConvertInOnePass(data, size, keptOnce, keep) != keptConverted || (keptConverted && keptOnce != kept))
+    std::abort();
   if (!converted) return 0;
   // The output reads whole (extracting the images it carries again), and
   // after one more conversion converts to itself.

@@ -155,7 +155,11 @@ void TForm1::PickupFile(const std::string& path) {
 }
 
 void TForm1::RunIfPicked() {
-  if (!FList_.empty() && JWW_) shell::RunProc(*JWW_, shell::SourcesOf(FList_), *this, *this);
+  if (FList_.empty() || !JWW_) return;
+  runKeepsBlocks_ = SendMessageW(Control(kCheckBoxKeepBlocks), BM_GETCHECK, 0, 0) == BST_CHECKED;
+  shell::RunOptions options;
+  options.conversion.explode = !runKeepsBlocks_;
+  shell::RunProc(*JWW_, shell::SourcesOf(FList_), *this, *this, options);
 }
 
 void TForm1::WMDropFiles(HDROP drop) {
@@ -211,6 +215,7 @@ void TForm1::ApplySettings(const shell::DatSettings& s) {
   SetText(kLabel1, W(s.Label1));
   SetText(kLabelPreFolder, W(s.LabelPreFolder));
   Fidx_ = s.Fidx;
+  SendMessageW(Control(kCheckBoxKeepBlocks), BM_SETCHECK, s.keepBlocks ? BST_CHECKED : BST_UNCHECKED, 0);
 }
 
 shell::DatSettings TForm1::CurrentSettings() const {
@@ -230,6 +235,7 @@ shell::DatSettings TForm1::CurrentSettings() const {
   s.LabelPreFolder = J(Text(kLabelPreFolder));
   s.Fidx = Fidx_;
   s.gstyle = J(gstyle_);
+  s.keepBlocks = SendMessageW(Control(kCheckBoxKeepBlocks), BM_GETCHECK, 0, 0) == BST_CHECKED;
   return s;
 }
 
@@ -310,7 +316,7 @@ void TForm1::Progress(const shell::RunProgress& p) {
 
 void TForm1::FileFinished(const shell::FileReport& report) {
   int end = static_cast<int>(SendMessageW(Control(kListBox1), LB_GETCOUNT, 0, 0));
-  logged_.push_back({fileFirstLine_, end, report.source, report.converted});
+  logged_.push_back({fileFirstLine_, end, report.source, report.converted, runKeepsBlocks_});
 }
 
 void TForm1::RunEnded(const shell::RunSummary&) {
@@ -329,7 +335,10 @@ void TForm1::ListBox1DblClick() {
   size_t dot = name.rfind('.');
   std::string path = shell::MakeUniqueFileName(images_->path() + name.substr(0, dot) + ".svg");
   preview::SvgPreview svg(path, preview::SvgPreview::Legend::kJapanese);
-  shell::RunProc1(*JWW_, it->src, path, nullptr, nullptr, "", {&svg, false});
+  trim::ConversionOptions draw;
+  draw.write = false;
+  draw.explode = !it->keptBlocks;
+  shell::RunProc1(*JWW_, it->src, path, nullptr, nullptr, "", {draw, &svg, false});
   if (svg.finished() && svg.ok()) openPicture(WidePath(path));
 }
 
@@ -379,6 +388,7 @@ void TForm1::CreateControls() {
   make(kLabel7, L"STATIC", L"画面スタイル：", SS_LEFT);
   make(kComboBoxSc1, L"COMBOBOX", L"", CBS_DROPDOWNLIST | WS_VSCROLL | WS_TABSTOP);
   make(kLabel8, L"STATIC", L"※次回起動時に有効", SS_LEFT);
+  make(kCheckBoxKeepBlocks, L"BUTTON", L"ブロックを分解しない", BS_AUTOCHECKBOX | WS_TABSTOP);
   std::wstring memo;
   for (const wchar_t* line : kMemoLines) memo += std::wstring(memo.empty() ? L"" : L"\r\n") + line;
   make(kMemo1, L"EDIT", memo.c_str(),
@@ -435,12 +445,14 @@ void TForm1::Layout() {
   MoveWindow(Control(kLabel7), x + Scale(8), y + Scale(10), Scale(104), Scale(20), TRUE);
   MoveWindow(Control(kComboBoxSc1), x + Scale(112), y + Scale(6), Scale(150), Scale(200), TRUE);
   MoveWindow(Control(kLabel8), x + Scale(272), y + Scale(10), std::max(0, w - Scale(280)), Scale(20), TRUE);
-  MoveWindow(Control(kMemo1), x + Scale(8), y + Scale(38), w - Scale(16), std::max(0, h - Scale(46)), TRUE);
+  MoveWindow(Control(kCheckBoxKeepBlocks), x + Scale(8), y + Scale(36), std::max(0, w - Scale(16)), Scale(22), TRUE);
+  MoveWindow(Control(kMemo1), x + Scale(8), y + Scale(64), w - Scale(16), std::max(0, h - Scale(72)), TRUE);
   MoveWindow(Control(kListBox1), x + Scale(4), y + Scale(4), w - Scale(8), std::max(0, h - Scale(8)), TRUE);
 }
 
 void TForm1::ShowPage(int index) {
-  for (int id : {kLabel7, kComboBoxSc1, kLabel8, kMemo1}) ShowWindow(Control(id), index == 0 ? SW_SHOW : SW_HIDE);
+  for (int id : {kLabel7, kComboBoxSc1, kLabel8, kCheckBoxKeepBlocks, kMemo1})
+    ShowWindow(Control(id), index == 0 ? SW_SHOW : SW_HIDE);
   ShowWindow(Control(kListBox1), index == 1 ? SW_SHOW : SW_HIDE);
 }
 

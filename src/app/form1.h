@@ -43,6 +43,7 @@ enum ControlId : int {
   kMemo1,
   kListBox1,
   kStatusBar1,
+  kCheckBoxKeepBlocks,
 };
 
 inline constexpr const wchar_t* kWindowClass = L"OrvantisTForm1";
@@ -143,9 +144,11 @@ class TForm1 : public shell::DestinationSource, public shell::RunListener {
     int first = 0, end = 0;
     std::string src;
     bool converted = false;
+    bool keptBlocks = false;  // converted with the blocks kept
   };
   std::vector<LoggedFile> logged_;
   int fileFirstLine_ = 0;
+  bool runKeepsBlocks_ = false;  // the run in progress, or the last one
 };
 
 }  // namespace app

@@ -22,8 +22,8 @@ namespace cli {
 namespace {
 
 const char* const kConvertHelp =
-    "usage: orvantis-cli convert [DESTINATION] [-j N] [--progress] [--why] [--preview DIR] [--dry-run] [--json] "
-    "FILE...\n"
+    "usage: orvantis-cli convert [DESTINATION] [-j N] [--keep-blocks] [--progress] [--why] [--preview DIR] "
+    "[--dry-run] [--json] FILE...\n"
     "\n"
     "Writes each drawing trimmed to its paper frame as a new file, never replacing\n"
     "one: a taken name gets a branch number (plan~1.jww, plan~2.jww, ...).\n"
@@ -39,6 +39,9 @@ const char* const kConvertHelp =
     "  -j N, --jobs N  convert N files at once (default: one per processor core); names,\n"
     "                  outputs, log and exit status are those of -j 1, which converts\n"
     "                  one file after the other\n"
+    "  --keep-blocks   do not explode the blocks: an insertion whose every placed element\n"
+    "                  lies wholly outside the paper is deleted, the others stay whole as\n"
+    "                  insertions, with the definitions they use\n"
     "  --progress      show progress on standard error even when it is not a terminal\n"
     "  --why           after each failed or salvaged file, say why on standard error\n"
     "  --preview DIR   also draw each trim as DIR/name.svg: the paper frame, kept elements in\n"
@@ -63,7 +66,7 @@ const char* const kConvertHelp =
 struct ConvertOptions {
   std::optional<shell::DestinationChoice> destination;  // none named: the settings' choice
   std::string dest;
-  bool progress = false, help = false;
+  bool progress = false, help = false, keepBlocks = false;
   int jobs = 0;  // 0: one per processor core
   TerminalListener::Reports reports;
   std::vector<std::string> files;
@@ -108,6 +111,7 @@ ConvertOptions ParseConvert(const std::vector<std::string>& args) {
       else o.jobs = ParseJobs(args[++i], o.error);
     } else if (a.starts_with("-j") && a.size() > 2) o.jobs = ParseJobs(a.substr(2), o.error);
     else if (a == "--progress") o.progress = true;
+    else if (a == "--keep-blocks") o.keepBlocks = true;
     else if (a == "--why") o.reports.why = true;
     else if (a == "--dry-run") o.reports.dryRun = true;
     else if (a == "--json") o.reports.json = true;
@@ -127,7 +131,7 @@ ConvertOptions ParseConvert(const std::vector<std::string>& args) {
 int UsageError(const std::string& why) {
   Err("orvantis-cli convert: " + Visible(why) +
       "\nusage: orvantis-cli convert [--dest DIR | --same-folder | --desktop | --documents]"
-      " [-j N] [--progress] [--why] [--preview DIR] [--dry-run] [--json] FILE...\n"
+      " [-j N] [--keep-blocks] [--progress] [--why] [--preview DIR] [--dry-run] [--json] FILE...\n"
       "       orvantis-cli convert --help\n");
   return 2;
 }
@@ -171,6 +175,7 @@ int RunConvert(const std::vector<std::string>& args) {
   shell::RunImageFolder images{exeFolder};
   shell::RunOptions options;
   options.conversion.write = !o.reports.dryRun;
+  options.conversion.explode = !o.keepBlocks;
   options.jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   jww::TJwwData doc;
   doc.BindImageFolder = images.folder();

@@ -38,6 +38,8 @@ class TerminalWatch : public shell::FileWatch {
 
   void Start(const trim::Frame& fr, const jww::TJwwData& d) override { Watched().Start(fr, d); }
   void Element(const jww::ElementRef& e, bool placed, bool outside) override { Watched().Element(e, placed, outside); }
+  void Insertion(const jww::TEntJwwBlock& b, bool kept) override { Watched().Insertion(b, kept); }
+  void Placed(const jww::ElementRef& e, bool kept) override { Watched().Placed(e, kept); }
   void Read(const jww::TJwwData& d) override { Watched().Read(d); }
   void Trimmed(jww::TJwwData& d) override { Watched().Trimmed(d); }
   void Released() override { Watched().Released(); }

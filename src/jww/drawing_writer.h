@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_map>
 
 #include "jww/document.h"
 #include "jww/element_sink.h"
@@ -29,8 +30,14 @@ class DrawingWriter {
   // number actually written in its place, in whichever form that needs.
   void BeginElements(int64_t expected);
   void Element(const ElementRef& e);
+  // A top-level block insertion in its place (when blocks are kept).
+  void Insertion(const TEntJwwBlock& b);
   void EndElements();
   int64_t ElementsWritten() const;
+  // The numbers block insertions are written with, when the definitions
+  // they name are read only after the insertions are written: those
+  // WrittenBlockNumbers gives for the document once its definitions are in.
+  void SetBlockNumbers(std::unordered_map<int32_t, int32_t> numbers);
   // The definitions in use (none once the blocks are exploded).
   void Definitions();
   // The image section, from version 7.00 on: the images remaining texts

@@ -12,6 +12,7 @@
 
 #include "jww/drawing_writer.h"
 #include "jww/bind_image.h"
+#include "jww/definitions_in_use.h"
 #include "jww/element_lists.h"
 #include "jww/document.h"
 #include "jww/header.h"
@@ -59,16 +60,10 @@ bool ColourAllowed(uint16_t c, int kind) {
 
 class Writer {
  public:
-  Writer(TJwwData& d, JwwOut& out, int32_t ver) : d_(d), out_(out), ver_(ver) {
-    // ChangeBlockNo for every number at once: the first definition of each
-    // number decides.
-    int32_t n = std::min<int64_t>(d.EntBlockDefN, static_cast<int64_t>(d.EntBlockDef.size()));
-    for (int32_t k = 0; k < n; ++k) {
-      const TEntJwwBlockDef& b = d.EntBlockDef[k];
-      int32_t written = b.ref_flag ? b.ref_no : static_cast<int32_t>(b.nNumber);
-      blockNo_.try_emplace(static_cast<int32_t>(b.nNumber), written);
-    }
-  }
+  // ChangeBlockNo for every number at once.
+  Writer(TJwwData& d, JwwOut& out, int32_t ver) : d_(d), out_(out), ver_(ver), blockNo_(WrittenBlockNumbers(d)) {}
+
+  void SetBlockNumbers(std::unordered_map<int32_t, int32_t> numbers) { blockNo_ = std::move(numbers); }
 
   void Header() { WriteHeader(d_, out_, ver_); }
 
@@ -92,6 +87,14 @@ class Writer {
     uint8_t field[6];
     const size_t n = CountField(static_cast<uint32_t>(written_), field);
     out_.Rewrite(countAt_, countLen_, field, n);
+  }
+
+  // A top-level insertion written in its place in the list.
+  void Insertion(const TEntJwwBlock& b) {
+    ClassTag(kEntBlock);
+    Block(b);
+    ++counter_;
+    ++written_;
   }
 
   int64_t ElementsWritten() const { return written_; }
@@ -361,6 +364,10 @@ void DrawingWriter::Header() { impl_->Header(); }
 void DrawingWriter::ElementList() { impl_->WriteElementList(); }
 void DrawingWriter::BeginElements(int64_t expected) { impl_->BeginElements(expected); }
 void DrawingWriter::Element(const ElementRef& e) { impl_->Element(e); }
+void DrawingWriter::Insertion(const TEntJwwBlock& b) { impl_->Insertion(b); }
+void DrawingWriter::SetBlockNumbers(std::unordered_map<int32_t, int32_t> numbers) {
+  impl_->SetBlockNumbers(std::move(numbers));
+}
 void DrawingWriter::EndElements() { impl_->EndElements(); }
 int64_t DrawingWriter::ElementsWritten() const { return impl_->ElementsWritten(); }
 void DrawingWriter::Definitions() { impl_->WriteDefinitions(); }

@@ -585,6 +585,10 @@ void SvgPreview::Discard() {
 
 void SvgPreview::Element(const jww::ElementRef& e, bool placed, bool outside) {
   summary_.Element(e, placed, outside);
+  Draw(e, outside);
+}
+
+void SvgPreview::Draw(const jww::ElementRef& e, bool outside) {
   if (!started_) return;
   if (!filling_) {
     std::unique_lock lock(m_);

@@ -47,6 +47,9 @@ class SvgPreview : public trim::TrimObserver {
 
   void Start(const trim::Frame& fr, const jww::TJwwData& d) override;
   void Element(const jww::ElementRef& e, bool placed, bool outside) override;
+  void Insertion(const jww::TEntJwwBlock& b, bool kept) override { summary_.Insertion(b, kept); }
+  // Drawn as an element kept or deleted, counted nowhere.
+  void Placed(const jww::ElementRef& e, bool kept) override { Draw(e, !kept); }
   void Read(const jww::TJwwData& d) override { summary_.Read(d); }
   // The last elements go to the drawing threads.
   void Trimmed(jww::TJwwData& d) override;
@@ -72,6 +75,8 @@ class SvgPreview : public trim::TrimObserver {
 
  private:
   void Submit();
+  // Hands the element to the drawing threads.
+  void Draw(const jww::ElementRef& e, bool outside);
   void DrawBatches();
   bool Finish(const TrimSummary& summary);
   void Markers(Out& o, const View& v, double line);

@@ -31,6 +31,8 @@ void SummaryObserver::Element(const jww::ElementRef& e, bool placed, bool outsid
   (outside ? s_.deleted : s_.kept).n[k]++;
 }
 
+void SummaryObserver::Insertion(const jww::TEntJwwBlock&, bool kept) { (kept ? s_.kept : s_.deleted).n[6]++; }
+
 void SummaryObserver::Read(const jww::TJwwData& d) { s_.read.n[6] = d.EntBlockN; }
 
 void SummaryObserver::Trimmed(jww::TJwwData& d) {

@@ -33,6 +33,8 @@ struct TrimSummary {
 class SummaryObserver : public trim::TrimObserver {
  public:
   void Element(const jww::ElementRef& e, bool placed, bool outside) override;
+  // An insertion kept or deleted, when blocks are kept.
+  void Insertion(const jww::TEntJwwBlock& b, bool kept) override;
   // The insertions read.
   void Read(const jww::TJwwData& d) override;
   // Which images the output carries: those a remaining text names and, when

@@ -13,7 +13,7 @@ namespace shell {
 
 namespace {
 
-constexpr int kLines = 14;
+constexpr int kLines = 15;
 
 int HexDigit(char16_t c) {
   if (c >= u'0' && c <= u'9') return c - u'0';
@@ -68,6 +68,7 @@ std::string DatSettingsText(const DatSettings& s) {
   line(StrToHexUtf8(s.LabelPreFolder));
   line(std::to_string(s.Fidx));
   line(platform::ToSystemAnsi(s.gstyle));
+  line(s.keepBlocks ? "1" : "0");
   return t;
 }
 
@@ -160,6 +161,7 @@ void ReadDatSettings(const std::string& bytes, DatSettings& s) {
     if (!HexUtf8ToStr(lines[static_cast<size_t>(9 + k)], *folders[k])) return;
   s.Fidx = StrToIntZero(text(12));
   s.gstyle = text(13);
+  s.keepBlocks = StrToBoolEx(text(14));
 }
 
 bool SaveDatFile(const std::string& path, const DatSettings& s) {

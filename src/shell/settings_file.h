@@ -23,6 +23,9 @@ struct DatSettings {
   JString LabelPreFolder;  // folder chosen last in the folder dialog
   int32_t Fidx = 1;        // filter index of the open dialog
   JString gstyle = u"Windows";
+  // "ブロックを分解しない": trim without exploding the blocks that stay. The
+  // fifteenth line; a file of fourteen lines reads as off.
+  bool keepBlocks = false;
 
   // Checks option i (0 to 4) the way a radio button does: the others clear.
   void Check(int i);

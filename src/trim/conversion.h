@@ -29,6 +29,11 @@ class TrimObserver {
   // then the copies the block explosion placed (placed true). The element
   // is valid for the length of the call.
   virtual void Element(const jww::ElementRef& e, bool placed, bool outside) = 0;
+  // When blocks are kept: each top-level insertion, kept or deleted, once
+  // the file is read; then the elements it would place, for pictures (they
+  // are not elements of the output).
+  virtual void Insertion(const jww::TEntJwwBlock& b, bool kept) { (void)b, (void)kept; }
+  virtual void Placed(const jww::ElementRef& e, bool kept) { (void)e, (void)kept; }
   // The drawing is read: the document holds its insertions (EntBlockN),
   // definitions and tree, but not its plain elements.
   virtual void Read(const jww::TJwwData& d) { (void)d; }
@@ -52,6 +57,10 @@ struct DrawingSource {
 // set it.
 struct ConversionOptions {
   bool write = true;  // false: a dry run, every step but writing
+  // false: block insertions are not exploded; one whose every placed
+  // element lies wholly outside the frame is deleted, the others stay as
+  // insertions, with the definitions they reach (keep-blocks).
+  bool explode = true;
 };
 
 enum class Outcome {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "jww/document.h"
+#include "trim/conversion.h"
 #include "trim/selection.h"
 
 namespace trim {
@@ -23,8 +24,11 @@ struct ReferenceResult {
 };
 
 // Converts a file image through `d` (empty, with its image folder set):
-// read, trimmed and written in the string form the file uses, in memory.
+// read, trimmed (blocks exploded or kept, as the options say) and written
+// in the string form the file uses, in memory; the options' `write` is not
+// looked at.
 // The document keeps what it read, for the caller to look at or release.
-ReferenceResult ConvertThroughDocument(jww::TJwwData& d, const void* data, size_t n, const StatusFn& status = nullptr);
+ReferenceResult ConvertThroughDocument(jww::TJwwData& d, const void* data, size_t n,
+                                       const ConversionOptions& options = {}, const StatusFn& status = nullptr);
 
 }  // namespace trim

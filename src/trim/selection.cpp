@@ -4,6 +4,8 @@
 #include <variant>
 
 #include "geom/block_explode.h"
+#include "jww/definitions_in_use.h"
+#include "trim/kept_blocks.h"
 #include "geom/ellipse_arc.h"
 #include "geom/plane.h"
 #include "jww/strings.h"
@@ -173,6 +175,33 @@ bool FileConv(TJwwData& d, const StatusFn& status, geom::ExplosionRefusal* why) 
     if (IsOutside(d, row, fr)) row.EntType = 0;
   }
   d.EntBlockN = 0;
+  return true;
+}
+
+bool FileConvKeepingBlocks(TJwwData& d, const StatusFn& status, geom::ExplosionRefusal* why) {
+  if (status) status(kExploding);
+  const Frame fr = PaperFrame(d.Enthd.nZumen);
+  std::vector<bool> stays;
+  {
+    const geom::CopyWalk walk(d);
+    if (walk.refusal().refused()) {
+      if (why) *why = walk.refusal();
+      return false;
+    }
+    stays = InsertionsThatStay(d, walk, fr);
+  }
+  const int32_t n = d.Enthd.n1;
+  const int32_t rows = std::min<int64_t>(n, static_cast<int64_t>(d.EntNo.size()));
+  for (int32_t i = 0; i < rows; ++i) {
+    if (i % kProgressEvery == 0 && status) status(ProgressText(i, n));
+    TEntJwwNo& row = d.EntNo[i];
+    if (row.EntNo < 0 || row.EntType < 1 || row.EntType > 7) continue;
+    const bool goes = row.EntType == kEntBlock ? static_cast<size_t>(row.EntNo) < stays.size() && !stays[row.EntNo]
+                                               : IsOutside(d, row, fr);
+    if (goes) row.EntType = 0;
+  }
+  MarkDefinitionsReached(d, stays);
+  DropDefinitionsNotInUse(d);
   return true;
 }
 

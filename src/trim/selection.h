@@ -1,5 +1,6 @@
 // The selection of one conversion: explode every block insertion, then
-// delete every element that lies wholly outside the paper frame. FileConv
+// delete every element that lies wholly outside the paper frame (or, with
+// the blocks kept, delete the elements and insertions wholly outside). FileConv
 // does it to a whole document, for the reference path
 // (trim/reference_conversion.h); the batch run's single pass
 // (trim/conversion.h) asks IsOutside of each element as it passes.
@@ -43,5 +44,9 @@ bool IsOutside(const jww::TJwwData& d, const jww::TEntJwwNo& row, const Frame& f
 // with the reason in *why, when the explosion is refused or fails; the
 // document must then not be written.
 bool FileConv(jww::TJwwData& d, const StatusFn& status, geom::ExplosionRefusal* why = nullptr);
+// The same with the blocks kept (trim/kept_blocks.h): an insertion that
+// goes is deleted like an element, and the definitions no staying
+// insertion reaches are removed. The same refusals as the explosion's.
+bool FileConvKeepingBlocks(jww::TJwwData& d, const StatusFn& status, geom::ExplosionRefusal* why = nullptr);
 
 }  // namespace trim

@@ -13,6 +13,7 @@
 #include "app/form1.h"
 #include "drawings.h"
 #include "platform/wide_path.h"
+#include "sample_drawing.h"
 #include "test_util.h"
 
 namespace fs = std::filesystem;
@@ -121,6 +122,7 @@ TEST_F(Form1Test, ControlTextsAndInitialStates) {
                  {app::kLabel3, L"ここをクリックして変換するファイルを選択して下さい。"},
                  {app::kLabel7, L"画面スタイル："},
                  {app::kLabel8, L"※次回起動時に有効"},
+                 {app::kCheckBoxKeepBlocks, L"ブロックを分解しない"},
                  {app::kEditFl1, L""}}) {
     EXPECT_EQ(Text(f.Control(c.id)), c.text) << c.id;
   }
@@ -190,6 +192,24 @@ TEST_F(Form1Test, DropsConvertJwwFilesOnly) {
   EXPECT_EQ(Outputs().size(), 3u);
 }
 
+// With "ブロックを分解しない" checked the insertions that stay are written as
+// insertions; unchecked, every block is exploded.
+TEST_F(Form1Test, KeepBlocksCheckBox) {
+  WriteSettings(Settings(3, dir.file("out/")));
+  testutil::WriteFile(dir.file("plan.jww"), fixture::SampleDrawing(600).b);
+  TForm1 f(Options());
+  f.Show(SW_SHOWNOACTIVATE);
+  for (bool keep : {true, false}) {
+    SendMessageW(f.Control(app::kCheckBoxKeepBlocks), BM_SETCHECK, keep ? BST_CHECKED : BST_UNCHECKED, 0);
+    SendMessageW(f.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({dir.file("plan.jww")})), 0);
+    const std::string out = dir.file(keep ? "out/plan.jww" : "out/plan~1.jww");
+    const auto bytes = testutil::ReadFile(out);
+    jww::TJwwData d;
+    ASSERT_TRUE(d.FileInMemory(bytes.data(), bytes.size())) << keep;
+    EXPECT_EQ(d.EntBlockN, keep ? 3 : 0) << keep;
+  }
+}
+
 TEST_F(Form1Test, CommandLineFilesConvertWhenShown) {
   WriteSettings(Settings(3, dir.file("out/")));
   TForm1 f(Options({dir.file("a.jww"), dir.file("notes.txt"), dir.file("PLAN.JWW")}));
@@ -224,6 +244,8 @@ TEST_F(Form1Test, SettingsSavedAtCloseAndRestored) {
     TForm1 f(Options());
     f.Show(SW_SHOWNOACTIVATE);
     SendMessageW(f.Control(app::kRadioButtonFl4), BM_CLICK, 0, 0);
+    EXPECT_FALSE(Checked(f, app::kCheckBoxKeepBlocks));  // a file of fourteen lines: off
+    SendMessageW(f.Control(app::kCheckBoxKeepBlocks), BM_CLICK, 0, 0);
     SetWindowTextW(f.Control(app::kEditFl1), L"C:\\図面\\");
     SetWindowTextW(f.Control(app::kLabel1), L"C:\\picked\\");  // as the open dialog leaves it
     SetWindowPos(f.Handle(), nullptr, 120, 80, 500, 520, SWP_NOZORDER);
@@ -234,9 +256,10 @@ TEST_F(Form1Test, SettingsSavedAtCloseAndRestored) {
   // The remembered folder was empty in the file read, and stays so.
   EXPECT_EQ(text,
             "120\r\n80\r\n500\r\n520\r\n0\r\n0\r\n0\r\n1\r\n0\r\n433A5CE59BB3E99DA25C\r\n"
-            "433A5C7069636B65645C\r\n\r\n2\r\nWindows\r\n");
+            "433A5C7069636B65645C\r\n\r\n2\r\nWindows\r\n1\r\n");
   TForm1 again(Options());
   EXPECT_TRUE(Checked(again, app::kRadioButtonFl4));
+  EXPECT_TRUE(Checked(again, app::kCheckBoxKeepBlocks));
   EXPECT_TRUE(IsWindowEnabled(again.Control(app::kEditFl1)));
   EXPECT_EQ(Text(again.Control(app::kEditFl1)), L"C:\\図面\\");
   EXPECT_EQ(Text(again.Control(app::kLabel1)), L"C:\\picked\\");

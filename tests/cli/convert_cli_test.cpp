@@ -175,30 +175,51 @@ TEST(ConvertCli, ParallelRunGivesWhatTheSequentialRunGives) {
   std::string files;
   for (const std::string& f : list) files += " " + f;
 
-  std::map<std::string, std::vector<uint8_t>> outputs[2];
-  std::string logs[2];
-  int status[2];
-  const char* jobs[2] = {"1", "4"};
-  for (int k = 0; k < 2; ++k) {
-    const std::string out = dir.file(std::string("out") + jobs[k]);
-    fs::create_directories(out);
-    testutil::WriteFile(out + testutil::kDelim + "taken.jww", {'x'});
-    CliRun r = Cli(std::string("convert -j ") + jobs[k] + " --dest " + out + files);
-    status[k] = r.status;
-    logs[k] = r.out;
-    for (size_t p; (p = logs[k].find(out)) != std::string::npos;) logs[k].replace(p, out.size(), "OUT");
-    for (const auto& e : fs::directory_iterator(out))
-      outputs[k][e.path().filename().string()] = testutil::ReadFile(e.path().string());
+  for (const std::string mode : {"", "--keep-blocks "}) {
+    SCOPED_TRACE(mode);
+    std::map<std::string, std::vector<uint8_t>> outputs[2];
+    std::string logs[2];
+    int status[2];
+    const char* jobs[2] = {"1", "4"};
+    for (int k = 0; k < 2; ++k) {
+      const std::string out = dir.file(std::string("out") + jobs[k] + (mode.empty() ? "" : "k"));
+      fs::create_directories(out);
+      testutil::WriteFile(out + testutil::kDelim + "taken.jww", {'x'});
+      CliRun r = Cli(std::string("convert ") + mode + "-j " + jobs[k] + " --dest " + out + files);
+      status[k] = r.status;
+      logs[k] = r.out;
+      for (size_t p; (p = logs[k].find(out)) != std::string::npos;) logs[k].replace(p, out.size(), "OUT");
+      for (const auto& e : fs::directory_iterator(out))
+        outputs[k][e.path().filename().string()] = testutil::ReadFile(e.path().string());
+    }
+    EXPECT_EQ(status[0], 1);
+    EXPECT_EQ(status[1], status[0]);
+    EXPECT_EQ(logs[1], logs[0]);
+    EXPECT_TRUE(outputs[1] == outputs[0]);
+    for (const char* name :
+         {"plan.jww", "plan~1.jww", "plan~2.jww", "plan~3.jww", "cut.jww", "taken~1.jww", "taken~2.jww"})
+      EXPECT_TRUE(outputs[1].count(name)) << name << "\n" << logs[1];
+    EXPECT_EQ(outputs[1].size(), 8u) << logs[1];  // and taken.jww as it was
+    EXPECT_TRUE(Has(logs[1], "OUT" + std::string(1, testutil::kDelim) + "other.jww\n　…… 変換失敗")) << logs[1];
   }
-  EXPECT_EQ(status[0], 1);
-  EXPECT_EQ(status[1], status[0]);
-  EXPECT_EQ(logs[1], logs[0]);
-  EXPECT_TRUE(outputs[1] == outputs[0]);
-  for (const char* name :
-       {"plan.jww", "plan~1.jww", "plan~2.jww", "plan~3.jww", "cut.jww", "taken~1.jww", "taken~2.jww"})
-    EXPECT_TRUE(outputs[1].count(name)) << name << "\n" << logs[1];
-  EXPECT_EQ(outputs[1].size(), 8u) << logs[1];  // and taken.jww as it was
-  EXPECT_TRUE(Has(logs[1], "OUT" + std::string(1, testutil::kDelim) + "other.jww\n　…… 変換失敗")) << logs[1];
+}
+
+// --keep-blocks: the example's insertions that stay are counted as kept
+// blocks, the one wholly outside as deleted, and nothing is placed.
+TEST(ConvertCli, KeepBlocksCountsInsertions) {
+  testutil::TempDir dir;
+  const std::string src = dir.file("plan.jww");
+  testutil::WriteFile(src, fixture::SampleDrawing(600).b);
+  CliRun r = Cli("convert --keep-blocks --dry-run --json " + src);
+  EXPECT_EQ(r.status, 0) << r.out;
+  EXPECT_TRUE(
+      Has(r.out, "\"exploded\":{\"line\":0,\"arc\":0,\"point\":0,\"text\":0,\"dimension\":0,\"solid\":0,\"block\":0}"))
+      << r.out;
+  EXPECT_TRUE(Has(r.out, "\"block\":3}")) << r.out;  // kept
+  EXPECT_TRUE(Has(r.out, "\"block\":1}")) << r.out;  // deleted
+  CliRun plain = Cli("convert --dry-run --json " + src);
+  EXPECT_TRUE(Has(plain.out, "\"kept\":{") && !Has(plain.out, "\"block\":3}")) << plain.out;
+  EXPECT_TRUE(Has(Cli("convert --help").out, "--keep-blocks"));
 }
 
 namespace {

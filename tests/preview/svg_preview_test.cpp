@@ -225,6 +225,35 @@ TEST(SvgPreview, TheExampleDrawing) {
   EXPECT_NE(x.find("deleted: " + s.deleted.Text()), std::string::npos);
 }
 
+// With the blocks kept, the picture shows what each insertion would place,
+// kept with a kept insertion and deleted with a deleted one, and counts the
+// insertions, not their elements.
+TEST(SvgPreview, KeptBlocksShowWhatTheirInsertionsPlace) {
+  testutil::TempDir dir;
+  std::map<std::string, int> shapes[2];
+  preview::TrimSummary summary[2];
+  for (int keep : {0, 1}) {
+    jww::TJwwData doc;
+    preview::SvgPreview svg(dir.file("p" + std::to_string(keep) + ".svg"));
+    trim::ConversionOptions o;
+    o.explode = keep == 0;
+    const std::string out = dir.file("out" + std::to_string(keep) + ".jww");
+    ASSERT_EQ(
+        shell::RunProc1(doc, ORVANTIS_SOURCE_DIR "/examples/sample.jww", out, nullptr, nullptr, "", {o, &svg, false}),
+        jww::JString(shell::kConverted));
+    ASSERT_TRUE(svg.finished() && svg.ok());
+    shapes[keep] = ShapeClasses(Text(svg.path()));
+    summary[keep] = svg.summary();
+  }
+  EXPECT_EQ(shapes[1]["k"] + shapes[1]["d"], shapes[0]["k"] + shapes[0]["d"]);  // the same elements drawn
+  EXPECT_LE(shapes[1]["d"], shapes[0]["d"]);
+  const preview::TrimSummary& s = summary[1];
+  EXPECT_EQ(s.exploded.Total(), 0);
+  EXPECT_EQ(s.kept.n[6], 3);
+  EXPECT_EQ(s.deleted.n[6], 1);
+  EXPECT_EQ(s.kept.Total() - s.kept.n[6] + s.deleted.Total() - s.deleted.n[6], s.read.Total() - s.read.n[6]);
+}
+
 TEST(SvgPreview, TextsAreEscapedAndYPointsDown) {
   testutil::TempDir dir;
   fixture::Bytes b;

@@ -58,10 +58,11 @@ TEST(SettingsFile, RoundTripWithNonAsciiFolders) {
   s.LabelPreFolder = u"";
   s.Fidx = 2;
   s.gstyle = u"Classic";
+  s.keepBlocks = true;
   ASSERT_TRUE(shell::SaveDatFile(dir.file("o.dat"), s));
   EXPECT_EQ(Text(dir.file("o.dat")),
             "-8\r\n120\r\n640\r\n500\r\n0\r\n0\r\n0\r\n1\r\n0\r\n433A5CE59BB3E99DA25C\r\n"
-            "2F686F6D652FE4BD9CE59BB32F\r\n\r\n2\r\nClassic\r\n");
+            "2F686F6D652FE4BD9CE59BB32F\r\n\r\n2\r\nClassic\r\n1\r\n");
   DatSettings r = Read(dir.file("o.dat"));
   EXPECT_EQ(std::vector<int32_t>({r.Fm1x, r.Fm1y, r.Fm1w, r.Fm1h, r.Fidx}),
             std::vector<int32_t>({-8, 120, 640, 500, 2}));
@@ -70,8 +71,23 @@ TEST(SettingsFile, RoundTripWithNonAsciiFolders) {
   EXPECT_EQ(r.Label1, s.Label1);
   EXPECT_EQ(r.LabelPreFolder, u"");
   EXPECT_EQ(r.gstyle, u"Classic");
+  EXPECT_TRUE(r.keepBlocks);
   // Nothing but the settings file is left in its folder.
   EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+// The keep-blocks choice is a fifteenth line: a file of fourteen lines
+// reads as off, and the fourteen lines before it read as they always did.
+TEST(SettingsFile, KeepBlocksIsAFifteenthLine) {
+  const std::string fourteen = "1\r\n2\r\n3\r\n4\r\n0\r\n0\r\n1\r\n0\r\n0\r\n\r\n\r\n\r\n1\r\nWindows\r\n";
+  for (const auto& [text, keep] :
+       {std::pair{fourteen, false}, std::pair{fourteen + "1\r\n", true}, std::pair{fourteen + "0\r\n", false}}) {
+    DatSettings s;
+    shell::ReadDatSettings(text, s);
+    EXPECT_EQ(s.keepBlocks, keep) << text.size();
+    EXPECT_TRUE(s.Fl[2]);
+    EXPECT_EQ(s.gstyle, u"Windows");
+  }
 }
 
 TEST(SettingsFile, OptionSpellings) {

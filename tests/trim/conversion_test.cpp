@@ -1,7 +1,8 @@
 // The single-pass conversion writes exactly what the document path writes
-// (FileIn, FileConv, FileOut): for every version and string form, for cut
-// and damaged files, and for element counts whose field changes its form
-// once the elements are known.
+// (FileIn, FileConv, FileOut), with the blocks exploded and with the blocks
+// kept: for every version and string form, for cut and damaged files, and
+// for element counts whose field changes its form once the elements are
+// known.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -25,10 +26,11 @@ struct Result {
 };
 
 // The document path, as the batch run once converted.
-Result ThroughDocument(const std::vector<uint8_t>& src, const std::string& images) {
+Result ThroughDocument(const std::vector<uint8_t>& src, const std::string& images,
+                       const trim::ConversionOptions& options = {}) {
   TJwwData d;
   d.BindImageFolder = testutil::ImageFolder(images);
-  const trim::ReferenceResult ref = trim::ConvertThroughDocument(d, src.data(), src.size());
+  const trim::ReferenceResult ref = trim::ConvertThroughDocument(d, src.data(), src.size(), options);
   Result r;
   r.readError = d.ReadError;
   r.ok = ref.converted;
@@ -36,14 +38,15 @@ Result ThroughDocument(const std::vector<uint8_t>& src, const std::string& image
   return r;
 }
 
-Result InOnePass(const std::vector<uint8_t>& src, const std::string& images) {
+Result InOnePass(const std::vector<uint8_t>& src, const std::string& images,
+                 const trim::ConversionOptions& options = {}) {
   TJwwData d;
   d.BindImageFolder = testutil::ImageFolder(images);
   JwwOut out;
   out.OpenMemory();
   Result r;
   const trim::ConversionResult c =
-      trim::ConvertDrawing(d, trim::DrawingSource{"", src.data(), src.size()}, &out, {}, nullptr, nullptr);
+      trim::ConvertDrawing(d, trim::DrawingSource{"", src.data(), src.size()}, &out, options, nullptr, nullptr);
   r.readError = d.ReadError;
   r.ok = c.outcome == trim::Outcome::kConverted;
   if (r.ok) r.bytes = out.Memory();
@@ -63,10 +66,15 @@ class OnePass : public ::testing::Test {
   void SetUp() override { std::filesystem::create_directories(images_); }
   void ExpectSame(const std::vector<uint8_t>& src, const std::string& what) {
     if (!Accepted(src)) return;
-    const Result a = ThroughDocument(src, images_), b = InOnePass(src, images_);
-    EXPECT_EQ(a.ok, b.ok) << what;
-    EXPECT_EQ(a.readError, b.readError) << what;
-    EXPECT_TRUE(a.bytes == b.bytes) << what << ": " << a.bytes.size() << " against " << b.bytes.size() << " bytes";
+    for (bool explode : {true, false}) {
+      trim::ConversionOptions o;
+      o.explode = explode;
+      const std::string how = what + (explode ? "" : ", blocks kept");
+      const Result a = ThroughDocument(src, images_, o), b = InOnePass(src, images_, o);
+      EXPECT_EQ(a.ok, b.ok) << how;
+      EXPECT_EQ(a.readError, b.readError) << how;
+      EXPECT_TRUE(a.bytes == b.bytes) << how << ": " << a.bytes.size() << " against " << b.bytes.size() << " bytes";
+    }
   }
   testutil::TempDir dir_;
   std::string images_ = dir_.file("images/");
