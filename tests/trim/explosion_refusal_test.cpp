@@ -63,6 +63,10 @@ TEST(ExplosionRefusal, BeyondTheCeilingsNothingIsPlaced) {
     why = {};
     EXPECT_FALSE(trim::FileConv(d, nullptr, &why)) << c.what;
     EXPECT_EQ(shell::ReasonText(shell::FromRefusal(why)), c.why);
+    // Keeping the blocks walks the same placements under the same ceilings.
+    why = {};
+    EXPECT_FALSE(trim::FileConvKeepingBlocks(d, nullptr, &why)) << c.what;
+    EXPECT_EQ(shell::ReasonText(shell::FromRefusal(why)), c.why);
   }
 }
 
