@@ -11,6 +11,8 @@
 # 3. Batch: peak memory of one run over 1 file against one over 200 files.
 # 4. A folder of 2,000 everyday drawings: -j 1 and -j 2 against cp -r.
 # 5. Naming: 10,000 sources of the same file name into one folder.
+# 6. A tree: one folder of 10,000 small drawings in 500 folders, -j 1 and -j 2
+#    against cp -r (its expansion alone is the stage benchmark pickup/...).
 #
 # Settings (environment): BENCH_MIN_TIME (seconds per stage benchmark,
 # default 0.2), BENCH_REPETITIONS (default 1), BENCH_FILTER (regex for the
@@ -297,3 +299,48 @@ awk -v a=$apart -v b=$((t2 - t1)) -v w="$written" -v l="$last" 'BEGIN {
     a / 1e6, b / 1e6, w, l, (b - a) / 1e6
 }'
 rm -rf "$NAMING"
+echo
+
+# ---- a project tree: folders as sources ------------------------------------------
+
+echo "== tree: one folder of 10,000 small drawings in 500 folders, -j 1 and -j 2 against cp -r (median of $RUNS)"
+TREE=$WORK/tree
+mkdir -p "$TREE"
+"$MAKE_DRAWING" --version 700 --elements 100 --seed 7 --out "$TREE/small.jww" >/dev/null
+for ((p = 0; p < 50; p++)); do
+  for ((s = 0; s < 10; s++)); do
+    d=$TREE/src/現場$p/図面$s
+    mkdir -p "$d"
+    for ((f = 0; f < 20; f++)); do
+      ln "$TREE/small.jww" "$d/plan$f.jww" 2>/dev/null || cp "$TREE/small.jww" "$d/plan$f.jww"
+    done
+  done
+done
+declare -a T_TCP T_T1 T_T2
+for ((r = 0; r < RUNS; r++)); do
+  for mode in cp j1 j2; do
+    out=$TREE/out-$r-$mode
+    mkdir -p "$out"
+    t0=0 t1=0
+    now t0
+    case $mode in
+      cp) cp -r "$TREE/src" "$out/" ;;
+      j1) "$CLI" convert -j 1 --dest "$out" "$TREE/src" >/dev/null || true ;;
+      j2) "$CLI" convert -j 2 --dest "$out" "$TREE/src" >/dev/null || true ;;
+    esac
+    now t1
+    case $mode in
+      cp) T_TCP+=($((t1 - t0))) ;;
+      j1) T_T1+=($((t1 - t0))) ;;
+      j2) T_T2+=($((t1 - t0))) ;;
+    esac
+  done
+done
+written=$(find "$TREE/out-0-j2" -name '*.jww' | wc -l)
+same=same
+diff -r "$TREE/out-0-j1" "$TREE/out-0-j2" >/dev/null || same=DIFFERENT
+awk -v c="$(median "${T_TCP[@]}")" -v a="$(median "${T_T1[@]}")" -v b="$(median "${T_T2[@]}")" -v w="$written" -v s="$same" 'BEGIN {
+  printf "cp -r %.2f s;  -j 1 %.2f s (%.1f x cp);  -j 2 %.2f s (%.1f x cp);  -j 2 is %.2f x faster; %d written, -j 1 and -j 2 outputs the %s\n",
+    c / 1e6, a / 1e6, a / c, b / 1e6, b / c, a / b, w, s
+}'
+rm -rf "$TREE"

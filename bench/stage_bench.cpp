@@ -19,6 +19,7 @@
 #include "platform/file_system.h"
 #include "shell/batch_run.h"
 #include "shell/output_naming.h"
+#include "shell/pickup.h"
 #include "synthetic_drawing.h"
 #include "trim/reference_conversion.h"
 #include "trim/selection.h"
@@ -343,6 +344,30 @@ void Naming(benchmark::State& state) {
   state.counters["files/s"] = benchmark::Counter(kFiles, benchmark::Counter::kIsIterationInvariantRate);
 }
 
+// A folder given to a run: 10,000 drawings in 500 folders (50 project
+// folders of 10 subfolders, 20 files each) made into the run's list, in the
+// tree's order, before the first file is converted.
+void PickupTree(benchmark::State& state) {
+  constexpr int kProjects = 50, kSubfolders = 10, kFiles = 20;
+  const std::string root = synth::MakeScratchFolder("orvantis-tree");
+  for (int p = 0; p < kProjects; ++p)
+    for (int s = 0; s < kSubfolders; ++s) {
+      const fs::path folder = fs::path(root) / ("現場" + std::to_string(p)) / ("図面" + std::to_string(s));
+      fs::create_directories(folder);
+      for (int f = 0; f < kFiles; ++f) std::fclose(std::fopen((folder / ("plan" + std::to_string(f) + ".jww")).c_str(), "wb"));
+    }
+  size_t found = 0;
+  for (auto _ : state) {
+    const shell::Pickup picked = shell::PickupItems({root}, shell::NamedFiles::kAsNamed);
+    found = picked.files.size();
+    benchmark::DoNotOptimize(found);
+  }
+  if (found != kProjects * kSubfolders * kFiles) state.SkipWithError("the tree was not found whole");
+  std::error_code ec;
+  fs::remove_all(root, ec);
+  state.counters["files"] = static_cast<double>(found);
+}
+
 void Register(const char* stage, void (*fn)(benchmark::State&, size_t), size_t k) {
   const std::string name = std::string(stage) + "/" + Workspace::Get().Drawings()[k].name;
   benchmark::RegisterBenchmark(name.c_str(), fn, k)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -363,6 +388,9 @@ int main(int argc, char** argv) {
   Register("e2e-keep-blocks", EndToEndKeepingBlocks, 3);
   for (size_t k = 0; k < plainAndBlocks; ++k) Register("copy", Copy, k);
   benchmark::RegisterBenchmark("naming/10000-same-name", Naming)->Unit(benchmark::kMillisecond)->UseRealTime();
+  benchmark::RegisterBenchmark("pickup/10000-in-500-folders", PickupTree)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();

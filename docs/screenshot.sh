@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Takes docs/window.png: the window with its log page after converting the
-# example, under Wine and Xvfb (a Wine virtual desktop draws the title bar).
+# example, and docs/window-run.png: the window during a run over a folder of
+# 2,000 drawings, its progress bar in the status bar; under Wine and Xvfb (a
+# Wine virtual desktop draws the title bar).
 #   docs/screenshot.sh WINDOWS_BUILD_DIR   (run under xvfb-run, WINEPREFIX set)
 set -euo pipefail
 WINE64=${WINE64:-wine}
@@ -25,3 +27,18 @@ wine orvantis_probe.exe close >/dev/null 2>&1 || true
 sleep 2
 "$WINESERVER64" -k 2>/dev/null || true
 echo "docs/window.png written"
+
+# A run over a tree, caught while it lasts.
+mkdir -p "$WORK/現場"
+for p in $(seq 1 20); do
+  mkdir -p "$WORK/現場/棟$p"
+  for f in $(seq 1 100); do ln "$ROOT/examples/sample.jww" "$WORK/現場/棟$p/図面$f.jww"; done
+done
+wine explorer /desktop=Orvantis,640x600 orvantis.exe "現場" >/dev/null 2>&1 &
+for _ in $(seq 1 240); do [ "$(find 図面/出力 -name '*.jww' | wc -l)" -ge 150 ] && break; sleep 0.25; done
+import -window root -crop 600x560+20+20 "$ROOT/docs/window-run.png"
+for _ in $(seq 1 600); do [ "$(find 図面/出力 -name '*.jww' | wc -l)" -ge 2002 ] && break; sleep 0.5; done
+wine orvantis_probe.exe close >/dev/null 2>&1 || true
+sleep 2
+"$WINESERVER64" -k 2>/dev/null || true
+echo "docs/window-run.png written"

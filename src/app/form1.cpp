@@ -56,7 +56,7 @@ struct Place {
 }  // namespace
 
 bool TForm1::RegisterWindowClass(HINSTANCE instance) {
-  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_BAR_CLASSES};
+  INITCOMMONCONTROLSEX icc{sizeof icc, ICC_STANDARD_CLASSES | ICC_TAB_CLASSES | ICC_BAR_CLASSES | ICC_PROGRESS_CLASS};
   InitCommonControlsEx(&icc);
   WNDCLASSEXW wc{};
   wc.cbSize = sizeof wc;
@@ -127,7 +127,7 @@ void TForm1::Show(int showCommand) {
 void TForm1::FormShow() {
   CreateJww();
   DragAcceptFiles(hwnd_, TRUE);
-  FList_.clear();
+  picked_.clear();
   for (const auto& a : options_.args) PickupFile(a);
   RunIfPicked();
 }
@@ -135,7 +135,7 @@ void TForm1::FormShow() {
 void TForm1::FormClose() {
   DestroyJww();
   images_.reset();  // this run's images, and the temporary folder when empty
-  FList_.clear();
+  FList_ = {};
   SaveSettings();
 }
 
@@ -150,20 +150,22 @@ void TForm1::DestroyJww() {
   JWW_.reset();
 }
 
-void TForm1::PickupFile(const std::string& path) {
-  if (!path.empty() && shell::LowerExt(path) == ".jww" && platform::Fs().FileExists(path)) FList_.push_back(path);
-}
+void TForm1::PickupFile(const std::string& path) { picked_.push_back(path); }
 
+// A folder stands for the drawings under it; an item that is neither a
+// drawing nor a folder gets its line in the log.
 void TForm1::RunIfPicked() {
-  if (FList_.empty() || !JWW_) return;
+  FList_ = shell::PickupItems(picked_, shell::NamedFiles::kJwwOnly);
+  picked_.clear();
+  if ((FList_.files.empty() && FList_.skipped.empty()) || !JWW_) return;
   runKeepsBlocks_ = SendMessageW(Control(kCheckBoxKeepBlocks), BM_GETCHECK, 0, 0) == BST_CHECKED;
   shell::RunOptions options;
   options.conversion.explode = !runKeepsBlocks_;
-  shell::RunProc(*JWW_, shell::SourcesOf(FList_), *this, *this, options);
+  shell::RunProc(*JWW_, FList_, *this, *this, options);
 }
 
 void TForm1::WMDropFiles(HDROP drop) {
-  FList_.clear();
+  picked_.clear();
   UINT n = DragQueryFileW(drop, 0xFFFFFFFF, nullptr, 0);
   for (UINT i = 0; i < n; ++i) {
     wchar_t buf[512] = {};
@@ -178,7 +180,7 @@ void TForm1::Label3Click() {
   if (!r.accepted) return;
   if (!r.files.empty()) SetText(kLabel1, WidePath(shell::FolderPart(NarrowPath(r.files.front()))));
   Fidx_ = r.filterIndex;
-  FList_.clear();
+  picked_.clear();
   for (const auto& f : r.files) PickupFile(NarrowPath(f));
   RunIfPicked();
 }
@@ -307,19 +309,37 @@ void TForm1::ShowLogPage() {
   ShowPage(1);
 }
 
+void TForm1::SetProgress(size_t done, size_t files) {
+  const int total = static_cast<int>(std::min<size_t>(files, 0x7FFFFFFF));
+  const int pos = static_cast<int>(std::min<size_t>(done, static_cast<size_t>(total)));
+  // The styled bar glides towards a larger position on its own timer, which
+  // a run does not give it; a step back is drawn at once.
+  SendMessageW(progress_, PBM_SETRANGE32, 0, total + 1);
+  SendMessageW(progress_, PBM_SETPOS, static_cast<WPARAM>(pos + 1), 0);
+  SendMessageW(progress_, PBM_SETPOS, static_cast<WPARAM>(pos), 0);
+  SendMessageW(progress_, PBM_SETRANGE32, 0, total);
+  ShowWindow(progress_, SW_SHOWNA);
+  UpdateWindow(progress_);
+}
+
 // The log lines of each file are noted, for its picture.
 void TForm1::Progress(const shell::RunProgress& p) {
-  if (p.stage == shell::RunStage::kFileBegun)
+  if (p.stage == shell::RunStage::kFileBegun) {
     fileFirstLine_ = static_cast<int>(SendMessageW(Control(kListBox1), LB_GETCOUNT, 0, 0)) - 1;
+    runFiles_ = p.files;
+    SetProgress(p.file, p.files);
+  }
   if (const auto text = shell::StatusText(p)) SetStatus(*text);
 }
 
 void TForm1::FileFinished(const shell::FileReport& report) {
   int end = static_cast<int>(SendMessageW(Control(kListBox1), LB_GETCOUNT, 0, 0));
   logged_.push_back({fileFirstLine_, end, report.source, report.converted, runKeepsBlocks_});
+  SetProgress(report.file + 1, runFiles_);
 }
 
 void TForm1::RunEnded(const shell::RunSummary&) {
+  ShowWindow(progress_, SW_HIDE);
   SetStatus(u"");
   ShowLogPage();
 }
@@ -403,6 +423,8 @@ void TForm1::CreateControls() {
   SendMessageW(bar, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.small()), FALSE);
   SendMessageW(bar, SB_SIMPLE, TRUE, 0);
   SendMessageW(bar, SB_SETTEXTW, SB_SIMPLEID, reinterpret_cast<LPARAM>(kStatusHint));
+  progress_ = CreateWindowExW(0, PROGRESS_CLASSW, L"", WS_CHILD, 0, 0, 10, 10, bar,
+                              reinterpret_cast<HMENU>(static_cast<INT_PTR>(kProgressBar1)), inst, nullptr);
   SetWindowPos(tabs, HWND_BOTTOM, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);  // the pages' controls lie on it
   Layout();
   ShowPage(0);
@@ -416,6 +438,10 @@ void TForm1::Layout() {
   SendMessageW(bar, WM_SIZE, 0, 0);
   RECT barRect;
   GetWindowRect(bar, &barRect);
+  // The progress bar at the status bar's right end, clear of the size grip.
+  const int barW = std::min<int>(Scale(140), client.right / 3);
+  const int barH = barRect.bottom - barRect.top;
+  MoveWindow(progress_, client.right - barW - Scale(20), Scale(3), barW, std::max(0, barH - Scale(5)), TRUE);
   int W = MulDiv(client.right, 96, static_cast<int>(dpi_));  // in 96-dpi units
   int H = MulDiv(client.bottom - (barRect.bottom - barRect.top), 96, static_cast<int>(dpi_));
   int tabsTop = 180, tabsH = std::max(100, H - tabsTop - 4);

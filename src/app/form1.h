@@ -1,5 +1,5 @@
 // TForm1: the program's one window. It collects the drawings to convert
-// (command line, dropped files, open dialog), holds the destination choice,
+// (command line, dropped files and folders, open dialog), holds the destination choice,
 // the explanation and the style chooser on its settings page and the log on
 // its log page, and hands every non-empty pickup to the batch run at once.
 #pragma once
@@ -15,6 +15,7 @@
 #include "app/window_fonts.h"
 #include "jww/document.h"
 #include "shell/destination_source.h"
+#include "shell/pickup.h"
 #include "shell/run_listener.h"
 #include "shell/settings_file.h"
 #include "shell/temp_folder.h"
@@ -44,6 +45,7 @@ enum ControlId : int {
   kListBox1,
   kStatusBar1,
   kCheckBoxKeepBlocks,
+  kProgressBar1,  // inside the status bar, during a run
 };
 
 inline constexpr const wchar_t* kWindowClass = L"OrvantisTForm1";
@@ -72,7 +74,8 @@ class TForm1 : public shell::DestinationSource, public shell::RunListener {
   bool Closed() const { return hwnd_ == nullptr; }
 
   // The window's fields, for tests.
-  const std::vector<std::string>& FList() const { return FList_; }
+  const std::vector<shell::Source>& FList() const { return FList_.files; }
+  HWND ProgressBar() const { return progress_; }
   const std::wstring& gstyle() const { return gstyle_; }
 
   // The run's destination is this window's choice.
@@ -102,6 +105,7 @@ class TForm1 : public shell::DestinationSource, public shell::RunListener {
   void FormClose();
   void CreateControls();
   void Layout();
+  // Notes a dropped or named item; RunIfPicked makes the list of them.
   void PickupFile(const std::string& path);
   void WMDropFiles(HDROP drop);
   void Label3Click();
@@ -122,6 +126,8 @@ class TForm1 : public shell::DestinationSource, public shell::RunListener {
   // True while the Escape key is held down.
   bool EscapeDown();
   void SetStatus(const shell::JString& text);
+  // The files done out of the run's total, drawn now.
+  void SetProgress(size_t done, size_t files);
   void ShowLogPage();
   shell::DatSettings CurrentSettings() const;
   void SetText(int id, const std::wstring& text);
@@ -133,7 +139,10 @@ class TForm1 : public shell::DestinationSource, public shell::RunListener {
   WindowFonts fonts_;
   std::wstring gstyle_ = L"Windows";
   int32_t Fidx_ = 1;
-  std::vector<std::string> FList_;
+  std::vector<std::string> picked_;  // the items of the pickup under way
+  shell::Pickup FList_;              // the run's files, and the items passed over
+  HWND progress_ = nullptr;
+  size_t runFiles_ = 0;  // the files of the run under way
   std::unique_ptr<jww::TJwwData> JWW_;
   std::unique_ptr<shell::RunImageFolder> images_;  // the temporary folder and this run's images
   UINT dpi_ = 96;

@@ -13,7 +13,10 @@
 #include "shell/output_naming.h"
 #include "shell/settings_file.h"
 #include "shell/temp_folder.h"
+#include "program_args.h"
+#include "shell/pickup.h"
 #include "stop_signal.h"
+#include "wildcards.h"
 #include "flag_destination.h"
 #include "terminal_listener.h"
 
@@ -23,10 +26,23 @@ namespace {
 
 const char* const kConvertHelp =
     "usage: orvantis-cli convert [DESTINATION] [-j N] [--keep-blocks] [--progress] [--why] [--preview DIR] "
-    "[--dry-run] [--json] FILE...\n"
+    "[--dry-run] [--json] PATH...\n"
     "\n"
     "Writes each drawing trimmed to its paper frame as a new file, never replacing\n"
     "one: a taken name gets a branch number (plan~1.jww, plan~2.jww, ...).\n"
+    "\n"
+    "Each PATH is a file or a folder. A folder stands for every .jww file under it\n"
+    "(any case of the extension, at any depth; links to folders are not followed):\n"
+    "a folder's files by name, then its subfolders by name. Their outputs keep the\n"
+    "tree: a file found in X/plan/ goes to DESTINATION/X/plan/, its folders made as\n"
+    "needed (with --same-folder, beside its source). When the destination is X\n"
+    "or lies inside it, that part of X is skipped, so earlier outputs are not\n"
+    "converted again. A folder without .jww files gets the line \"…… スキップ\"\n"
+    "and why.\n"
+#ifdef _WIN32
+    "On Windows \"*\" and \"?\" in a PATH's last name are expanded here; a pattern\n"
+    "that matches nothing is an error.\n"
+#endif
     "\n"
     "DESTINATION, at most one of:\n"
     "  --dest DIR      into the folder DIR, which must exist\n"
@@ -43,7 +59,8 @@ const char* const kConvertHelp =
     "                  lies wholly outside the paper is deleted, the others stay whole as\n"
     "                  insertions, with the definitions they use\n"
     "  --progress      show progress on standard error even when it is not a terminal\n"
-    "  --why           after each failed or salvaged file, say why on standard error\n"
+    "  --why           after each failed, salvaged or skipped item, say why on standard\n"
+    "                  error\n"
     "  --preview DIR   also draw each trim as DIR/name.svg: the paper frame, kept elements in\n"
     "                  their pen colours, deleted ones light and dashed, and the counts; a\n"
     "                  picture that cannot be written is said on standard error\n"
@@ -51,8 +68,8 @@ const char* const kConvertHelp =
     "                  (read, placed by the block explosion, kept, deleted) and its images;\n"
     "                  without a DESTINATION none is settled and no output is named\n"
     "  --json          one JSON object per file and line instead of the log: file, output,\n"
-    "                  result, dry_run, read, exploded, kept, deleted, images, preview,\n"
-    "                  preview_error, why\n"
+    "                  result (converted, failed or skipped), dry_run, read, exploded,\n"
+    "                  kept, deleted, images, preview, preview_error, why\n"
     "  --help          this text\n"
     "\n"
     "The log goes to standard output: the source, \"→ destination\" and the result,\n"
@@ -60,8 +77,8 @@ const char* const kConvertHelp =
     "once the files in progress are finished.\n"
     "\n"
     "Exit status: 0 every file converted; 1 a file failed, a source was damaged and\n"
-    "saved in part, a picture could not be written, the run was stopped, or the\n"
-    "destination does not exist; 2 wrong usage.\n";
+    "saved in part, a picture could not be written, the run was stopped, the\n"
+    "destination does not exist, or there was no file to convert; 2 wrong usage.\n";
 
 struct ConvertOptions {
   std::optional<shell::DestinationChoice> destination;  // none named: the settings' choice
@@ -125,13 +142,14 @@ ConvertOptions ParseConvert(const std::vector<std::string>& args) {
     else o.files.push_back(a);
   }
   if (o.error.empty() && o.files.empty() && !o.help) o.error = "no files to convert";
+  if (o.error.empty() && !o.help && ShellLeavesWildcards()) ExpandWildcards(o.files, &o.error);
   return o;
 }
 
 int UsageError(const std::string& why) {
   Err("orvantis-cli convert: " + Visible(why) +
       "\nusage: orvantis-cli convert [--dest DIR | --same-folder | --desktop | --documents]"
-      " [-j N] [--keep-blocks] [--progress] [--why] [--preview DIR] [--dry-run] [--json] FILE...\n"
+      " [-j N] [--keep-blocks] [--progress] [--why] [--preview DIR] [--dry-run] [--json] PATH...\n"
       "       orvantis-cli convert --help\n");
   return 2;
 }
@@ -179,7 +197,8 @@ int RunConvert(const std::vector<std::string>& args) {
   options.jobs = o.jobs > 0 ? o.jobs : static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   jww::TJwwData doc;
   doc.BindImageFolder = images.folder();
-  const shell::RunSummary sum = shell::RunProc(doc, shell::SourcesOf(o.files), destination, listener, options);
+  const shell::Pickup pickup = shell::PickupItems(o.files, shell::NamedFiles::kAsNamed);
+  const shell::RunSummary sum = shell::RunProc(doc, pickup, destination, listener, options);
   bool clean = sum.started && !sum.stopped && sum.failed == 0 && sum.salvaged == 0 && !listener.PreviewFailed();
   return clean ? 0 : 1;
 }

@@ -14,7 +14,8 @@ void Usage() {
   cli::Err(
       "usage:\n"
       "  orvantis-cli info [--json] FILE...        what each drawing holds\n"
-      "  orvantis-cli convert [--dest DIR] FILE... trim each drawing to its paper frame\n"
+      "  orvantis-cli convert [--dest DIR] PATH... trim each drawing (PATH: a file or a\n"
+      "                                           folder) to its paper frame\n"
       "  orvantis-cli convert --help              every option of convert\n"
       "  orvantis-cli --version\n");
 }

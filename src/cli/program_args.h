@@ -8,4 +8,8 @@ namespace cli {
 
 std::vector<std::string> ProgramArgs(int argc, char** argv);
 
+// True where the shell hands "*" and "?" over as typed (Windows), so the
+// program expands them itself; POSIX shells have expanded them already.
+bool ShellLeavesWildcards();
+
 }  // namespace cli

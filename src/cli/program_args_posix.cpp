@@ -4,4 +4,6 @@ namespace cli {
 
 std::vector<std::string> ProgramArgs(int argc, char** argv) { return {argv, argv + argc}; }
 
+bool ShellLeavesWildcards() { return false; }
+
 }  // namespace cli

@@ -17,4 +17,6 @@ std::vector<std::string> ProgramArgs(int, char**) {
   return r;
 }
 
+bool ShellLeavesWildcards() { return true; }
+
 }  // namespace cli

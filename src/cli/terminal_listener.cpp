@@ -106,6 +106,18 @@ void TerminalListener::FileFinished(const shell::FileReport& report) {
   DrawStatusLine();
 }
 
+void TerminalListener::Skipped(const shell::SkippedItem& item) {
+  if (reports_.json) {
+    Out("{\"file\":" + JsonString(item.path) + ",\"output\":null,\"result\":\"skipped\",\"dry_run\":" +
+        (reports_.dryRun ? "true" : "false") + ",\"why\":" + JsonString(shell::ReasonText(item.why)) + "}\n");
+    return;
+  }
+  if (!reports_.why) return;
+  ClearStatusLine();
+  Err("    " + Visible(shell::ReasonText(item.why)) + "\n");
+  DrawStatusLine();
+}
+
 std::unique_ptr<shell::FileWatch> TerminalListener::Watch(const shell::Source&) {
   // The picture is drawn under a temporary name: its own name follows the
   // output's, which is settled only after the trim.

@@ -36,6 +36,7 @@ class TerminalListener : public shell::RunListener {
   bool StopRequested() override;
   std::unique_ptr<shell::FileWatch> Watch(const shell::Source& source) override;
   void FileFinished(const shell::FileReport& report) override;
+  void Skipped(const shell::SkippedItem& item) override;
   void RunEnded(const shell::RunSummary&) override { SetStatus(u""); }
   // A picture that was asked for could not be written.
   bool PreviewFailed() const { return previewFailed_; }

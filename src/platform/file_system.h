@@ -81,6 +81,7 @@ class MappedFile {
 struct FolderEntry {
   std::string name;
   bool folder = false;
+  bool link = false;  // a symbolic link, a junction or another reparse point
   int64_t ageSeconds = 0;  // since its last change
 };
 
@@ -118,6 +119,11 @@ FileSystem& Fs();
 // Tests hand in their own; nullptr puts the system's back.
 void SetFileSystem(FileSystem* fs);
 FileSystem& SystemFileSystem();
+
+// The folder's own path with every link resolved and, on Windows, its names
+// in their stored case, with a trailing delimiter; "" when it is no folder.
+// Two paths of one folder give the same text.
+std::string RealFolderPath(const std::string& folder);
 
 unsigned long CurrentProcessId();
 // Whether a process of that id runs on this machine.

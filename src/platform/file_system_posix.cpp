@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <climits>
+#include <cstdlib>
 #include <ctime>
 
 #include "platform/file_system.h"
@@ -225,7 +226,7 @@ class PosixFileSystem : public FileSystem {
       if (name == "." || name == "..") continue;
       struct stat st;
       if (::lstat((base + name).c_str(), &st) != 0) continue;
-      r.push_back({name, S_ISDIR(st.st_mode), static_cast<int64_t>(now - st.st_mtime)});
+      r.push_back({name, S_ISDIR(st.st_mode), S_ISLNK(st.st_mode), static_cast<int64_t>(now - st.st_mtime)});
     }
     ::closedir(d);
     return r;
@@ -283,6 +284,16 @@ SourceChange ChangeSince(const struct stat& then, int fd) {
                     now.st_mtim.tv_sec == then.st_mtim.tv_sec && now.st_mtim.tv_nsec == then.st_mtim.tv_nsec &&
                     now.st_ctim.tv_sec == then.st_ctim.tv_sec && now.st_ctim.tv_nsec == then.st_ctim.tv_nsec;
   return same ? SourceChange::kNone : SourceChange::kRewritten;
+}
+
+std::string RealFolderPath(const std::string& folder) {
+  char* real = ::realpath(folder.empty() ? "." : folder.c_str(), nullptr);
+  if (!real) return "";
+  std::string r = real;
+  ::free(real);
+  struct stat st;
+  if (::stat(r.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return "";
+  return WithDelim(r);
 }
 
 unsigned long CurrentProcessId() { return static_cast<unsigned long>(::getpid()); }

@@ -258,7 +258,8 @@ std::vector<FolderEntry> ListEntries(const std::string& base, bool linksAsFolder
     if (name == "." || name == "..") continue;
     const bool folder = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
                         (linksAsFolders || !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT));
-    r.push_back({name, folder, (ticks(nowFt) - ticks(fd.ftLastWriteTime)) / 10000000});
+    const bool link = (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    r.push_back({name, folder, link, (ticks(nowFt) - ticks(fd.ftLastWriteTime)) / 10000000});
   } while (FindNextFileW(h, &fd));
   FindClose(h);
   return r;
@@ -266,6 +267,25 @@ std::vector<FolderEntry> ListEntries(const std::string& base, bool linksAsFolder
 
 std::unique_ptr<File> WrapHandle(HANDLE h, uint64_t size, bool watch) {
   return std::make_unique<WinFile>(h, size, watch);
+}
+
+std::string RealFolderPath(const std::string& folder) {
+  HANDLE h = CreateFileW(WidePath(folder.empty() ? "." : folder).c_str(), 0,
+                         FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                         FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+  if (h == INVALID_HANDLE_VALUE) return "";
+  BY_HANDLE_FILE_INFORMATION info{};
+  std::wstring buf(32768, L'\0');
+  DWORD n = 0;
+  if (GetFileInformationByHandle(h, &info) && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+    n = GetFinalPathNameByHandleW(h, buf.data(), static_cast<DWORD>(buf.size()), FILE_NAME_NORMALIZED);
+  CloseHandle(h);
+  if (n == 0 || n >= buf.size()) return "";
+  buf.resize(n);
+  // The long-path prefixes the system puts in front: \\?\C:\... and \\?\UNC\server\...
+  if (buf.starts_with(L"\\\\?\\UNC\\")) buf = L"\\\\" + buf.substr(8);
+  else if (buf.starts_with(L"\\\\?\\")) buf = buf.substr(4);
+  return WithDelim(NarrowPath(buf));
 }
 
 unsigned long CurrentProcessId() { return GetCurrentProcessId(); }

@@ -82,7 +82,7 @@ class PosixFolder : public Folder {
       if (name == "." || name == "..") continue;
       struct stat st;
       if (::fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-      r.push_back({name, S_ISDIR(st.st_mode), static_cast<int64_t>(now - st.st_mtime)});
+      r.push_back({name, S_ISDIR(st.st_mode), S_ISLNK(st.st_mode), static_cast<int64_t>(now - st.st_mtime)});
     }
     ::closedir(d);
     return r;

@@ -98,7 +98,9 @@ class Inline : public Converter {
     if (dst.empty() && !none_) return s;
     s.watch = gate_.listener().Watch(files_[i]);
     auto progress = [this, i](const trim::StageProgress& p) { gate_.Report(i, p); };
-    s.c = ConvertFile(doc_, files_[i].path, dst, ConvOptions{options_, s.watch.get(), false}, progress);
+    ConvOptions options{options_, s.watch.get(), false};
+    options.makeFolder = !files_[i].root.empty();
+    s.c = ConvertFile(doc_, files_[i].path, dst, options, progress);
     return s;
   }
 
@@ -135,6 +137,8 @@ Conversion ConvertFile(jww::TJwwData& doc, const std::string& src, const std::st
   jww::JwwOut out;
   std::string tmp;
   if (write) {
+    if (options.makeFolder && !platform::Fs().DirectoryExists(FolderPart(dst)))
+      platform::Fs().CreateFolders(FolderPart(dst));
     tmp = TempOutputName(dst);
     if (!out.CreateExclusive(tmp)) {
       c.writeError = out.Error();
@@ -274,7 +278,7 @@ std::vector<std::string> RunStart::Wanted(const std::vector<Source>& files) cons
       wanted.emplace_back();
       continue;
     }
-    wanted.push_back(dest.sameFolder ? src.path : dest.folder + FileNamePart(src.path));
+    wanted.push_back(dest.sameFolder ? src.path : dest.folder + PlaceOf(src) + FileNamePart(src.path));
     if (cleaned.insert(FolderPart(wanted.back())).second) RemoveStaleTempOutputs(FolderPart(wanted.back()));
   }
   return wanted;
@@ -292,12 +296,52 @@ RunStart StartRun(const std::vector<Source>& FList, DestinationSource& destinati
   return r;
 }
 
+JString SkipLine(const SkippedItem& item) {
+  return FromUtf8(item.path) + u"\u3000…… スキップ（" + JapaneseReasonText(item.why) + u"）";
+}
+
+namespace {
+
+void LogSkips(const std::vector<SkippedItem>& skipped, RunListener& listener, RunSummary& sum) {
+  for (const SkippedItem& item : skipped) {
+    listener.LogAdd(SkipLine(item));
+    listener.Skipped(item);
+    ++sum.skipped;
+  }
+}
+
+}  // namespace
+
 RunSummary RunProc(jww::TJwwData& doc, const std::vector<Source>& FList, DestinationSource& destination,
                    RunListener& listener, const RunOptions& options) {
+  return RunProc(doc, Pickup{FList, {}}, destination, listener, options);
+}
+
+RunSummary RunProc(jww::TJwwData& doc, const Pickup& pickup, DestinationSource& destination, RunListener& listener,
+                   const RunOptions& options) {
   RunSummary sum;
-  RunStart run = StartRun(FList, destination, listener, options);
+  if (pickup.files.empty()) {
+    // Only items passed over: they are told, and no run starts.
+    if (pickup.skipped.empty()) return sum;
+    listener.LogClear();
+    LogSkips(pickup.skipped, listener, sum);
+    listener.RunEnded(sum);
+    return sum;
+  }
+  RunStart run = StartRun(pickup.files, destination, listener, options);
   if (!run.started) return sum;
   sum.started = true;
+  Pickup kept;
+  const bool treeInDestination =
+      !run.dest.sameFolder && !run.dest.none &&
+      std::any_of(pickup.files.begin(), pickup.files.end(), [](const Source& s) { return !s.root.empty(); });
+  if (treeInDestination) {
+    kept = pickup;
+    LeaveOutOutputFolders(kept, run.dest.folder);
+  }
+  const Pickup& p = treeInDestination ? kept : pickup;
+  LogSkips(p.skipped, listener, sum);
+  const std::vector<Source>& FList = p.files;
   // The wanted names first, in list order: their folders are cleared of
   // stale temporary outputs before any output is written into them.
   const std::vector<std::string> wanted = run.Wanted(FList);

@@ -10,6 +10,7 @@
 
 #include "jww/document.h"
 #include "shell/destination_source.h"
+#include "shell/pickup.h"
 #include "shell/reason.h"
 #include "shell/run_listener.h"
 #include "shell/source.h"
@@ -24,6 +25,9 @@ inline const char16_t* const kFolderMissing = u"指定したフォルダが見�
 // The arrow line's name for a dry run given no destination.
 inline const char16_t* const kNoDestination = u"（保存先なし）";
 inline const char16_t* const kSalvaged = u"\u3000※元のファイルが壊れていたため、読み込めた部分だけを保存しました";
+
+// The line of an item passed over: its path, "　…… スキップ" and why.
+JString SkipLine(const SkippedItem& item);
 
 // Empties the document between files, deleting its extracted images.
 void JwwDataFree(jww::TJwwData& doc);
@@ -49,6 +53,9 @@ struct ConvOptions {
   // (Conversion::unsynced): a run converting several files at once has
   // another thread wait for the disk while its worker goes on.
   bool syncLater = false;
+  // The output's folder is made when missing: a file found in a folder
+  // keeps its place in the tree below the destination.
+  bool makeFolder = false;
 };
 
 // Converts one file: check, read, trim, write. Returns one of the two result
@@ -70,11 +77,17 @@ struct RunOptions {
   int jobs = 1;
 };
 
-// Runs the batch over FList, converting into `doc` (one file at a time).
-// Nothing changes (no settings written, log and status untouched) when the
-// destination cannot be settled. With several jobs, the listener is called
-// from the calling thread, except Watch (on the workers) and Progress (from
-// a worker, one call at a time, for the file whose turn it is).
+// Runs the batch over the pickup's files, converting into `doc` (one file
+// at a time). Nothing changes (no settings written, log and status
+// untouched) when the destination cannot be settled. The lines of the items
+// passed over come first; with nothing to convert they alone are the log,
+// and no destination is asked for. With several jobs, the listener is
+// called from the calling thread, except Watch (on the workers) and
+// Progress (from a worker, one call at a time, for the file whose turn it
+// is).
+RunSummary RunProc(jww::TJwwData& doc, const Pickup& pickup, DestinationSource& destination, RunListener& listener,
+                   const RunOptions& options = {});
+// The same for a list of files alone.
 RunSummary RunProc(jww::TJwwData& doc, const std::vector<Source>& FList, DestinationSource& destination,
                    RunListener& listener, const RunOptions& options = {});
 

@@ -210,7 +210,9 @@ class Jobs {
     try {
       s.watch = gate_.listener().Watch(files_[i]);
       auto progress = [this, i](const trim::StageProgress& p) { gate_.Report(i, p); };
-      s.c = ConvertFile(doc, files_[i].path, wanted_[i], ConvOptions{options_, s.watch.get(), true}, progress);
+      ConvOptions options{options_, s.watch.get(), true};
+      options.makeFolder = !files_[i].root.empty();
+      s.c = ConvertFile(doc, files_[i].path, wanted_[i], options, progress);
     } catch (const std::exception& e) {
       s.c = Conversion{};
       s.c.why = Reason(ReasonCode::kTrimFailed, std::string(e.what()));

@@ -11,6 +11,7 @@ namespace {
 struct Words {
   ReasonCode code;
   const char* english;
+  const char16_t* japanese = u"";
 };
 
 // {number}, {limit}, {stop} and {detail} are filled in from the reason.
@@ -42,6 +43,11 @@ constexpr Words kReasons[] = {
     {ReasonCode::kBranchesTaken, "every branch number of the output's name is taken"},
     {ReasonCode::kNoRoomForBranch, "the name is too long to take a branch number (~n)"},
     {ReasonCode::kSalvaged, "the source is damaged ({stop}); only what was read is saved"},
+    {ReasonCode::kSkippedNotJww, "skipped: neither a JWW file nor a folder", u"JWWファイルでもフォルダでもありません"},
+    {ReasonCode::kSkippedMissing, "skipped: no such file or folder", u"見つかりません"},
+    {ReasonCode::kSkippedNoJww, "skipped: no JWW file in this folder or below it", u"JWWファイルがありません"},
+    {ReasonCode::kSkippedOutputFolder, "skipped: the destination folder, where earlier outputs lie",
+     u"保存先のフォルダです"},
 };
 
 struct StopWords {
@@ -127,6 +133,12 @@ std::string ReasonText(const Reason& r) {
     if (key == "detail") return r.detail;
     return "";
   });
+}
+
+std::u16string JapaneseReasonText(const Reason& r) {
+  for (const Words& w : kReasons)
+    if (w.code == r.code) return w.japanese;
+  return u"";
 }
 
 Reason FromRefusal(const geom::ExplosionRefusal& r) {

@@ -45,6 +45,11 @@ enum class ReasonCode {
   kNoRoomForBranch,
   // Written, from a damaged source.
   kSalvaged,  // stop: where the read stopped
+  // An item given to a run that is passed over, with a line of its own.
+  kSkippedNotJww,        // neither a JWW file nor a folder
+  kSkippedMissing,       // no file or folder of that name
+  kSkippedNoJww,         // a folder without a JWW file anywhere below it
+  kSkippedOutputFolder,  // the destination's own folders inside a folder given
 };
 
 struct Reason {
@@ -64,6 +69,9 @@ struct Reason {
 
 // The reason in English words; "" for none.
 std::string ReasonText(const Reason& r);
+// The reason in Japanese words, for the log; "" where the log says no more
+// than its result word.
+std::u16string JapaneseReasonText(const Reason& r);
 // Where and why a read stopped, in English words.
 std::string ReadStopText(const jww::ReadStop& s);
 

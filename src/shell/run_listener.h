@@ -48,6 +48,7 @@ struct RunSummary {
   bool started = false;  // the destination was settled and the files taken in turn
   bool stopped = false;  // the stop key ended the run before its last file
   int converted = 0, failed = 0, salvaged = 0;
+  int skipped = 0;  // items passed over, each with its line
 };
 
 // One file's outcome, told when its turn in the list ends.
@@ -88,6 +89,8 @@ class RunListener {
     return nullptr;
   }
   virtual void FileFinished(const FileReport& report) { (void)report; }
+  // An item passed over, after its line.
+  virtual void Skipped(const SkippedItem& item) { (void)item; }
   // After the last file, or the stop.
   virtual void RunEnded(const RunSummary& summary) { (void)summary; }
 };

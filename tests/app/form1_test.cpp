@@ -180,16 +180,49 @@ TEST_F(Form1Test, DropsConvertJwwFilesOnly) {
                0);
   EXPECT_EQ(Outputs(), (std::vector<std::string>{"PLAN.JWW", "a.jww", "a~1.jww"}));
   std::vector<std::wstring> log = LogLines(f);
-  ASSERT_EQ(log.size(), 9u);
-  EXPECT_EQ(log[1], L"→ " + platform::WidePath(dir.file("out/a.jww")));
-  EXPECT_EQ(log[4], L"→ " + platform::WidePath(dir.file("out/a~1.jww")));
-  EXPECT_EQ(log[8], L"\u3000…… 変換完了");
+  ASSERT_EQ(log.size(), 10u);
+  // The text file is passed over with a line of its own, first.
+  EXPECT_EQ(log[0], platform::WidePath(dir.file("notes.txt")) + L"\u3000…… スキップ（JWWファイルでもフォルダでもありません）");
+  EXPECT_EQ(log[2], L"→ " + platform::WidePath(dir.file("out/a.jww")));
+  EXPECT_EQ(log[5], L"→ " + platform::WidePath(dir.file("out/a~1.jww")));
+  EXPECT_EQ(log[9], L"\u3000…… 変換完了");
   EXPECT_EQ(TabCtrl_GetCurSel(f.Control(app::kPageControl1)), 1);  // the log page is shown
-  // A folder, or only other files: nothing starts, the log stays.
+  // The destination folder itself and a text file: nothing is converted,
+  // and the log says why.
   SendMessageW(f.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({dir.file("out"), dir.file("notes.txt")})),
                0);
-  EXPECT_EQ(LogLines(f).size(), 9u);
+  log = LogLines(f);
+  ASSERT_EQ(log.size(), 2u);
+  EXPECT_EQ(log[1], platform::WidePath(dir.file("out")) + L"\u3000…… スキップ（保存先のフォルダです）");
   EXPECT_EQ(Outputs().size(), 3u);
+}
+
+// A dropped folder stands for the drawings under it; their outputs keep its
+// tree below the destination, and the progress bar counts the files.
+TEST_F(Form1Test, DroppedFoldersKeepTheirTree) {
+  WriteSettings(Settings(3, dir.file("out/")));
+  fs::create_directories(dir.file("tree/sub"));
+  fs::create_directories(dir.file("empty"));
+  testutil::WriteFile(dir.file("tree/one.jww"), testutil::PointsDrawing({{0, 0}}));
+  testutil::WriteFile(dir.file("tree/sub/TWO.Jww"), testutil::PointsDrawing({{0, 0}}));
+  TForm1 f(Options());
+  f.Show(SW_SHOWNOACTIVATE);
+  EXPECT_FALSE(IsWindowVisible(f.ProgressBar()));
+  SendMessageW(f.Handle(), WM_DROPFILES,
+               reinterpret_cast<WPARAM>(MakeDrop({dir.file("tree"), dir.file("empty"), dir.file("a.jww")})), 0);
+  EXPECT_TRUE(fs::exists(dir.file("out/tree/one.jww")));
+  EXPECT_TRUE(fs::exists(dir.file("out/tree/sub/TWO.Jww")));
+  EXPECT_TRUE(fs::exists(dir.file("out/a.jww")));
+  const std::vector<std::wstring> log = LogLines(f);
+  ASSERT_EQ(log.size(), 10u);
+  EXPECT_EQ(log[0], platform::WidePath(dir.file("empty")) + L"\u3000…… スキップ（JWWファイルがありません）");
+  EXPECT_EQ(log[1], platform::WidePath(dir.file("tree/one.jww")));
+  EXPECT_EQ(log[5], L"→ " + platform::WidePath(dir.file("out/tree/sub/TWO.Jww")));
+  EXPECT_EQ(f.FList().size(), 3u);
+  // Full at the end of the run, then put away.
+  EXPECT_EQ(SendMessageW(f.ProgressBar(), PBM_GETPOS, 0, 0), 3);
+  EXPECT_EQ(SendMessageW(f.ProgressBar(), PBM_GETRANGE, FALSE, 0), 3);
+  EXPECT_FALSE(IsWindowVisible(f.ProgressBar()));
 }
 
 // With "ブロックを分解しない" checked the insertions that stay are written as
@@ -212,12 +245,16 @@ TEST_F(Form1Test, KeepBlocksCheckBox) {
 
 TEST_F(Form1Test, CommandLineFilesConvertWhenShown) {
   WriteSettings(Settings(3, dir.file("out/")));
-  TForm1 f(Options({dir.file("a.jww"), dir.file("notes.txt"), dir.file("PLAN.JWW")}));
+  fs::create_directories(dir.file("tree"));
+  // A folder too, as a "送る" (Send To) shortcut hands it over.
+  testutil::WriteFile(dir.file("tree/b.jww"), testutil::PointsDrawing({{0, 0}}));
+  TForm1 f(Options({dir.file("a.jww"), dir.file("notes.txt"), dir.file("PLAN.JWW"), dir.file("tree")}));
   EXPECT_TRUE(Outputs().empty());  // nothing before the window is shown
   f.Show(SW_SHOWNOACTIVATE);
-  EXPECT_EQ(Outputs(), (std::vector<std::string>{"PLAN.JWW", "a.jww"}));
+  EXPECT_EQ(Outputs(), (std::vector<std::string>{"PLAN.JWW", "a.jww", "tree"}));
+  EXPECT_TRUE(fs::exists(dir.file("out/tree/b.jww")));
   EXPECT_EQ(TabCtrl_GetCurSel(f.Control(app::kPageControl1)), 1);
-  EXPECT_EQ(f.FList().size(), 2u);
+  EXPECT_EQ(f.FList().size(), 3u);
 }
 
 TEST_F(Form1Test, UnknownStyleFallsBackAndAChosenOneIsKeptForTheNextStart) {

@@ -1,7 +1,9 @@
 // Runs the command-line program and collects what it prints.
 #pragma once
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "platform/wide_path.h"
+#else
 #include <sys/wait.h>
 #endif
 
@@ -19,7 +21,8 @@ struct CliRun {
 inline CliRun Cli(const std::string& args, const std::string& program = ORVANTIS_CLI) {
   std::string cmd = program + " " + args + " 2>&1";
 #ifdef _WIN32
-  FILE* p = _popen(cmd.c_str(), "rb");
+  // Wide, so that names outside the system's ANSI code page arrive whole.
+  FILE* p = _wpopen(platform::WidePath(cmd).c_str(), L"rb");
 #else
   FILE* p = popen(cmd.c_str(), "r");
 #endif
