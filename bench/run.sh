@@ -63,6 +63,36 @@ now() { printf -v "$1" '%s' "${EPOCHREALTIME/[.,]/}"; }
 # median N...: the median of the numbers.
 median() { printf '%s\n' "$@" | sort -n | awk '{ v[NR] = $1 } END { print v[int((NR + 1) / 2)] }'; }
 
+# cp_and_jobs BASE COPY SOURCE...: RUNS rounds of cp -r COPY, convert -j 1 and
+# convert -j 2 of the SOURCEs, in turn, each into a fresh folder
+# BASE/out-<round>-<mode> (removing thousands of files between runs would
+# slow the next run's file creation on some file systems and favour
+# whichever runs later); the times in T_CP, T_J1 and T_J2 (microseconds).
+cp_and_jobs() {
+  local base=$1 copy=$2 r mode out t0 t1
+  shift 2
+  T_CP=() T_J1=() T_J2=()
+  for ((r = 0; r < RUNS; r++)); do
+    for mode in cp j1 j2; do
+      out=$base/out-$r-$mode
+      mkdir -p "$out"
+      t0=0 t1=0
+      now t0
+      case $mode in
+        cp) cp -r "$copy" "$out/" ;;
+        j1) "$CLI" convert -j 1 --dest "$out" "$@" >/dev/null || true ;;
+        j2) "$CLI" convert -j 2 --dest "$out" "$@" >/dev/null || true ;;
+      esac
+      now t1
+      case $mode in
+        cp) T_CP+=($((t1 - t0))) ;;
+        j1) T_J1+=($((t1 - t0))) ;;
+        j2) T_J2+=($((t1 - t0))) ;;
+      esac
+    done
+  done
+}
+
 # run_us PREP CMD...: runs PREP then CMD (output discarded) RUNS times and
 # prints the median wall time of CMD in microseconds.
 run_us() {
@@ -232,30 +262,8 @@ echo
 echo "== folder: 2,000 everyday drawings (20-300 KB, with blocks), -j 1 and -j 2 against cp -r (median of $RUNS)"
 FOLDER=$WORK/folder
 "$MAKE_DRAWING" --batch 2000 --seed 11 --out "$FOLDER/src"
-# Rounds of cp, -j 1 and -j 2 in turn, each into a fresh folder (removing
-# thousands of files between runs would slow the next run's file creation
-# on some file systems and favour whichever runs later).
 cat "$FOLDER"/src/*.jww >/dev/null
-declare -a T_CP T_J1 T_J2
-for ((r = 0; r < RUNS; r++)); do
-  for mode in cp j1 j2; do
-    out=$FOLDER/out-$r-$mode
-    mkdir -p "$out"
-    t0=0 t1=0
-    now t0
-    case $mode in
-      cp) cp -r "$FOLDER/src/." "$out/" ;;
-      j1) "$CLI" convert -j 1 --dest "$out" "$FOLDER"/src/*.jww >/dev/null || true ;;
-      j2) "$CLI" convert -j 2 --dest "$out" "$FOLDER"/src/*.jww >/dev/null || true ;;
-    esac
-    now t1
-    case $mode in
-      cp) T_CP+=($((t1 - t0))) ;;
-      j1) T_J1+=($((t1 - t0))) ;;
-      j2) T_J2+=($((t1 - t0))) ;;
-    esac
-  done
-done
+cp_and_jobs "$FOLDER" "$FOLDER/src/." "$FOLDER"/src/*.jww
 copy_us=$(median "${T_CP[@]}")
 j1_us=$(median "${T_J1[@]}")
 j2_us=$(median "${T_J2[@]}")
@@ -316,30 +324,11 @@ for ((p = 0; p < 50; p++)); do
     done
   done
 done
-declare -a T_TCP T_T1 T_T2
-for ((r = 0; r < RUNS; r++)); do
-  for mode in cp j1 j2; do
-    out=$TREE/out-$r-$mode
-    mkdir -p "$out"
-    t0=0 t1=0
-    now t0
-    case $mode in
-      cp) cp -r "$TREE/src" "$out/" ;;
-      j1) "$CLI" convert -j 1 --dest "$out" "$TREE/src" >/dev/null || true ;;
-      j2) "$CLI" convert -j 2 --dest "$out" "$TREE/src" >/dev/null || true ;;
-    esac
-    now t1
-    case $mode in
-      cp) T_TCP+=($((t1 - t0))) ;;
-      j1) T_T1+=($((t1 - t0))) ;;
-      j2) T_T2+=($((t1 - t0))) ;;
-    esac
-  done
-done
+cp_and_jobs "$TREE" "$TREE/src" "$TREE/src"
 written=$(find "$TREE/out-0-j2" -name '*.jww' | wc -l)
 same=same
 diff -r "$TREE/out-0-j1" "$TREE/out-0-j2" >/dev/null || same=DIFFERENT
-awk -v c="$(median "${T_TCP[@]}")" -v a="$(median "${T_T1[@]}")" -v b="$(median "${T_T2[@]}")" -v w="$written" -v s="$same" 'BEGIN {
+awk -v c="$(median "${T_CP[@]}")" -v a="$(median "${T_J1[@]}")" -v b="$(median "${T_J2[@]}")" -v w="$written" -v s="$same" 'BEGIN {
   printf "cp -r %.2f s;  -j 1 %.2f s (%.1f x cp);  -j 2 %.2f s (%.1f x cp);  -j 2 is %.2f x faster; %d written, -j 1 and -j 2 outputs the %s\n",
     c / 1e6, a / 1e6, a / c, b / 1e6, b / c, a / b, w, s
 }'
