@@ -72,6 +72,7 @@ void FinishFile(RunListener& listener, size_t i, const std::string& src, const s
   const bool converted = result == kConverted;
   if (converted) ++sum.converted;
   else ++sum.failed;
+  if (!converted && !o.why.empty()) listener.LogAdd(FailureLine(o.why));
   if (o.salvaged) {
     ++sum.salvaged;
     listener.LogAdd(kSalvaged);
@@ -295,6 +296,8 @@ RunStart StartRun(const std::vector<Source>& FList, DestinationSource& destinati
   listener.LogClear();
   return r;
 }
+
+JString FailureLine(const Reason& why) { return u"\u3000※" + JapaneseReasonText(why); }
 
 JString SkipLine(const SkippedItem& item) {
   return FromUtf8(item.path) + u"\u3000…… スキップ（" + JapaneseReasonText(item.why) + u"）";

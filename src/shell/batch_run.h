@@ -26,6 +26,8 @@ inline const char16_t* const kFolderMissing = u"指定したフォルダが見�
 inline const char16_t* const kNoDestination = u"（保存先なし）";
 inline const char16_t* const kSalvaged = u"\u3000※元のファイルが壊れていたため、読み込めた部分だけを保存しました";
 
+// The line after a failed file's result word: "　※" and why, in Japanese.
+JString FailureLine(const Reason& why);
 // The line of an item passed over: its path, "　…… スキップ" and why.
 JString SkipLine(const SkippedItem& item);
 

@@ -1,6 +1,6 @@
-// Why a file failed, or was saved only in part: a code with what the words
-// need, put into words from one table. The log's result word says only
-// "converted" or "failed"; front ends that can say more show these.
+// Why a file failed, or was saved only in part, or an item was passed
+// over: a code with what the words need, put into words from one table, in
+// English (--why, --json) and in Japanese (the log's "　※" line).
 #pragma once
 
 #include <cstdint>
@@ -69,8 +69,7 @@ struct Reason {
 
 // The reason in English words; "" for none.
 std::string ReasonText(const Reason& r);
-// The reason in Japanese words, for the log; "" where the log says no more
-// than its result word.
+// The reason in Japanese words, for the log.
 std::u16string JapaneseReasonText(const Reason& r);
 // Where and why a read stopped, in English words.
 std::string ReadStopText(const jww::ReadStop& s);

@@ -225,6 +225,19 @@ TEST_F(Form1Test, DroppedFoldersKeepTheirTree) {
   EXPECT_FALSE(IsWindowVisible(f.ProgressBar()));
 }
 
+// A file that fails says why, in Japanese, on the line after its result.
+TEST_F(Form1Test, AFailedFileSaysWhyInTheLog) {
+  WriteSettings(Settings(3, dir.file("out/")));
+  testutil::WriteFile(dir.file("bad.jww"), {'h', 'e', 'l', 'l', 'o'});
+  TForm1 f(Options());
+  f.Show(SW_SHOWNOACTIVATE);
+  SendMessageW(f.Handle(), WM_DROPFILES, reinterpret_cast<WPARAM>(MakeDrop({dir.file("bad.jww")})), 0);
+  EXPECT_EQ(LogLines(f), (std::vector<std::wstring>{platform::WidePath(dir.file("bad.jww")),
+                                                    L"→ " + platform::WidePath(dir.file("out/bad.jww")),
+                                                    L"\u3000…… 変換失敗",
+                                                    L"\u3000※JWWファイルではありません（先頭に「JwwData.」がありません）"}));
+}
+
 // With "ブロックを分解しない" checked the insertions that stay are written as
 // insertions; unchecked, every block is exploded.
 TEST_F(Form1Test, KeepBlocksCheckBox) {

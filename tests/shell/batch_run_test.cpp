@@ -416,13 +416,15 @@ TEST(RunProc, FailedAndDamagedSourcesSayWhy) {
   EXPECT_EQ(sum.salvaged, 1);
   // Nothing is left behind for a failed file; the damaged one is saved.
   EXPECT_EQ(r.FilesIn("out"), Strings{"cut.jww"});
-  Strings log = h.Log();
-  ASSERT_EQ(log.size(), 13u);
-  EXPECT_EQ(log[2], "\u3000…… 変換失敗");
-  EXPECT_EQ(log[5], "\u3000…… 変換失敗");
-  EXPECT_EQ(log[8], "\u3000…… 変換完了");
-  EXPECT_EQ(log[9], "\u3000※元のファイルが壊れていたため、読み込めた部分だけを保存しました");
-  EXPECT_EQ(log[12], "\u3000…… 変換失敗");
+  // Each failure's reason in Japanese on the line after its result word.
+  EXPECT_EQ(h.Log(), (Strings{r.f("a/notes.jww"), "→ " + r.f("out/notes.jww"), "\u3000…… 変換失敗",
+                              "\u3000※JWWファイルではありません（先頭に「JwwData.」がありません）",
+                              r.f("a/notes.txt"), "→ " + r.f("out/notes.txt"), "\u3000…… 変換失敗",
+                              "\u3000※JWWファイルではありません（拡張子が .jww ではありません）",
+                              r.f("a/cut.jww"), "→ " + r.f("out/cut.jww"), "\u3000…… 変換完了",
+                              "\u3000※元のファイルが壊れていたため、読み込めた部分だけを保存しました",
+                              r.f("a/missing.jww"), "→ " + r.f("out/missing.jww"), "\u3000…… 変換失敗",
+                              "\u3000※ファイルが見つかりません"}));
   Strings why = h.Only("why:");
   ASSERT_EQ(why.size(), 4u);
   EXPECT_NE(why[0].find("not a JWW file"), std::string::npos) << why[0];
