@@ -23,7 +23,7 @@ wine explorer /desktop=Orvantis,640x600 orvantis.exe "図面/平面図.jww" "図
 for _ in $(seq 1 60); do [ "$(ls 図面/出力 | wc -l)" -ge 2 ] && break; sleep 1; done
 sleep 3
 import -window root -crop 600x560+20+20 "$ROOT/docs/window.png"
-wine orvantis_probe.exe close >/dev/null 2>&1 || true
+wine explorer /desktop=Orvantis,640x600 orvantis_probe.exe close >/dev/null 2>&1 || true
 sleep 2
 "$WINESERVER64" -k 2>/dev/null || true
 echo "docs/window.png written"
@@ -38,7 +38,7 @@ wine explorer /desktop=Orvantis,640x600 orvantis.exe "現場" >/dev/null 2>&1 &
 for _ in $(seq 1 240); do [ "$(find 図面/出力 -name '*.jww' | wc -l)" -ge 150 ] && break; sleep 0.25; done
 import -window root -crop 600x560+20+20 "$ROOT/docs/window-run.png"
 for _ in $(seq 1 600); do [ "$(find 図面/出力 -name '*.jww' | wc -l)" -ge 2002 ] && break; sleep 0.5; done
-wine orvantis_probe.exe close >/dev/null 2>&1 || true
+wine explorer /desktop=Orvantis,640x600 orvantis_probe.exe close >/dev/null 2>&1 || true
 sleep 2
 "$WINESERVER64" -k 2>/dev/null || true
 echo "docs/window-run.png written"

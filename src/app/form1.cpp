@@ -112,6 +112,9 @@ void TForm1::FormCreate() {
                reinterpret_cast<LPARAM>(gstyle_.c_str()));
   ApplySettings(s);
   SetWindowPos(hwnd_, nullptr, s.Fm1x, s.Fm1y, s.Fm1w, s.Fm1h, SWP_NOZORDER | SWP_NOACTIVATE);
+  // The mnemonics ("設定(&S)", "ログ(&L)", "保存先(&F)") are underlined from
+  // the start, not only once Alt is pressed.
+  SendMessageW(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL), 0);
 }
 
 void TForm1::Show(int showCommand) {
@@ -176,7 +179,7 @@ void TForm1::WMDropFiles(HDROP drop) {
 }
 
 void TForm1::Label3Click() {
-  OpenDialogResult r = RunOpenDialog(hwnd_, Text(kLabel1), Fidx_);
+  OpenDialogResult r = openDialog(hwnd_, Text(kLabel1), Fidx_);
   if (!r.accepted) return;
   if (!r.files.empty()) SetText(kLabel1, WidePath(shell::FolderPart(NarrowPath(r.files.front()))));
   Fidx_ = r.filterIndex;
@@ -394,8 +397,10 @@ void TForm1::CreateControls() {
   make(kLabelPreFolder, L"STATIC", L"", SS_LEFTNOWORDWRAP | SS_PATHELLIPSIS);
   make(kPanel1, L"STATIC", L"", SS_ETCHEDFRAME);
   make(kLabel2, L"STATIC", L"エクスプローラ等からドラッグ＆ドロップするか、または、", SS_CENTER);
-  HWND link = make(kLabel3, L"STATIC", L"ここをクリックして変換するファイルを選択して下さい。", SS_CENTER | SS_NOTIFY);
+  HWND link = make(kLabel3, L"STATIC", L"ここをクリックして変換するファイルを選択して下さい。",
+                   SS_CENTER | SS_NOTIFY | WS_TABSTOP);
   SendMessageW(link, WM_SETFONT, reinterpret_cast<WPARAM>(fonts_.underlined()), FALSE);
+  SetWindowSubclass(link, LinkProc, 0, 0);
   HWND label1 = make(kLabel1, L"STATIC", L"", WS_DISABLED);
   ShowWindow(label1, SW_HIDE);  // storage only
   HWND tabs = make(kPageControl1, WC_TABCONTROLW, L"", TCS_BOTTOM | WS_CLIPSIBLINGS | WS_TABSTOP);
@@ -476,6 +481,38 @@ void TForm1::Layout() {
   MoveWindow(Control(kListBox1), x + Scale(4), y + Scale(4), w - Scale(8), std::max(0, h - Scale(8)), TRUE);
 }
 
+// The blue line shows a focus rectangle when it is reached with Tab.
+LRESULT CALLBACK TForm1::LinkProc(HWND link, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR, DWORD_PTR) {
+  if (msg == WM_SETFOCUS || msg == WM_KILLFOCUS) InvalidateRect(link, nullptr, TRUE);
+  const LRESULT r = DefSubclassProc(link, msg, wp, lp);
+  if (msg == WM_PAINT && GetFocus() == link) {
+    HDC dc = GetDC(link);
+    RECT rc;
+    GetClientRect(link, &rc);
+    DrawFocusRect(dc, &rc);
+    ReleaseDC(link, dc);
+  }
+  return r;
+}
+
+bool TForm1::PreTranslate(const MSG& msg) {
+  if (!hwnd_ || (msg.hwnd != hwnd_ && !IsChild(hwnd_, msg.hwnd))) return false;
+  if (msg.message == WM_SYSCHAR && (msg.wParam == 's' || msg.wParam == 'S' || msg.wParam == 'l' || msg.wParam == 'L')) {
+    const int page = msg.wParam == 's' || msg.wParam == 'S' ? 0 : 1;
+    TabCtrl_SetCurSel(Control(kPageControl1), page);
+    ShowPage(page);
+    return true;
+  }
+  const bool onLink = msg.hwnd == Control(kLabel3) && msg.message == WM_KEYDOWN &&
+                      (msg.wParam == VK_RETURN || msg.wParam == VK_SPACE);
+  const bool ctrlO = msg.message == WM_CHAR && msg.wParam == 0x0F;  // Ctrl+O
+  if (onLink || ctrlO) {
+    Label3Click();
+    return true;
+  }
+  return false;
+}
+
 void TForm1::ShowPage(int index) {
   for (int id : {kLabel7, kComboBoxSc1, kLabel8, kCheckBoxKeepBlocks, kMemo1})
     ShowWindow(Control(id), index == 0 ? SW_SHOW : SW_HIDE);
@@ -525,7 +562,12 @@ LRESULT TForm1::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       }
       break;
     case WM_DROPFILES: WMDropFiles(reinterpret_cast<HDROP>(wp)); return 0;
-    case WM_SIZE: Layout(); return 0;
+    case WM_SIZE:
+      Layout();
+      // Group boxes and labels draw no background of their own: the whole
+      // client area is painted anew, so no old text or line stays behind.
+      RedrawWindow(hwnd_, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN);
+      return 0;
     case WM_GETMINMAXINFO: {
       auto* mm = reinterpret_cast<MINMAXINFO*>(lp);
       mm->ptMinTrackSize = {Scale(320), Scale(360)};

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/dialogs.h"
 #include "app/window_fonts.h"
 #include "jww/document.h"
 #include "shell/destination_source.h"
@@ -95,9 +96,18 @@ class TForm1 : public shell::DestinationSource, public shell::RunListener {
 
   // Opens a picture in the system's viewer; tests put their own here.
   std::function<void(const std::wstring& path)> openPicture;
+  // The open dialog for drawings; tests put their own here.
+  std::function<OpenDialogResult(HWND owner, const std::wstring& startFolder, int filterIndex)> openDialog =
+      RunOpenDialog;
+
+  // The window's keys, seen before the dialog navigation of the message
+  // loop: Alt+S and Alt+L switch to their pages, Ctrl+O and Enter or Space
+  // on the blue line open the open dialog. True when the message is taken.
+  bool PreTranslate(const MSG& msg);
 
  private:
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
+  static LRESULT CALLBACK LinkProc(HWND link, UINT msg, WPARAM wp, LPARAM lp, UINT_PTR id, DWORD_PTR data);
   LRESULT Handle(UINT msg, WPARAM wp, LPARAM lp);
 
   void FormCreate();

@@ -39,6 +39,7 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   form.Show(showCommand);
   MSG msg;
   while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+    if (form.PreTranslate(msg)) continue;
     if (!IsDialogMessageW(form.Handle(), &msg)) {
       TranslateMessage(&msg);
       DispatchMessageW(&msg);

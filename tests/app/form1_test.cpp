@@ -225,6 +225,36 @@ TEST_F(Form1Test, DroppedFoldersKeepTheirTree) {
   EXPECT_FALSE(IsWindowVisible(f.ProgressBar()));
 }
 
+// Alt+S and Alt+L switch pages; Ctrl+O opens the open dialog, and so do
+// Enter and Space on the blue line, which Tab reaches.
+TEST_F(Form1Test, KeysSwitchPagesAndOpenTheDialog) {
+  TForm1 f(Options());
+  f.Show(SW_SHOWNORMAL);
+  int opened = 0;
+  f.openDialog = [&](HWND, const std::wstring&, int) {
+    ++opened;
+    return app::OpenDialogResult{};
+  };
+  auto page = [&] { return TabCtrl_GetCurSel(f.Control(app::kPageControl1)); };
+  EXPECT_TRUE(f.PreTranslate(MSG{f.Handle(), WM_SYSCHAR, 'l', 0, 0, {}}));
+  EXPECT_EQ(page(), 1);
+  EXPECT_TRUE(IsWindowVisible(f.Control(app::kListBox1)));
+  EXPECT_TRUE(f.PreTranslate(MSG{f.Handle(), WM_SYSCHAR, 'S', 0, 0, {}}));
+  EXPECT_EQ(page(), 0);
+  EXPECT_FALSE(IsWindowVisible(f.Control(app::kListBox1)));
+  EXPECT_TRUE(f.PreTranslate(MSG{f.Handle(), WM_CHAR, 0x0F, 0, 0, {}}));
+  EXPECT_EQ(opened, 1);
+  EXPECT_FALSE(f.PreTranslate(MSG{f.Handle(), WM_CHAR, 'o', 0, 0, {}}));
+  // From the destination options, Tab passes the disabled folder field to
+  // the blue line.
+  SetFocus(f.Control(app::kRadioButtonFl1));
+  MSG tab{GetFocus(), WM_KEYDOWN, VK_TAB, 0, 0, {}};
+  IsDialogMessageW(f.Handle(), &tab);
+  ASSERT_EQ(GetFocus(), f.Control(app::kLabel3));
+  for (WPARAM key : {VK_RETURN, VK_SPACE}) EXPECT_TRUE(f.PreTranslate(MSG{GetFocus(), WM_KEYDOWN, key, 0, 0, {}}));
+  EXPECT_EQ(opened, 3);
+}
+
 // A file that fails says why, in Japanese, on the line after its result.
 TEST_F(Form1Test, AFailedFileSaysWhyInTheLog) {
   WriteSettings(Settings(3, dir.file("out/")));

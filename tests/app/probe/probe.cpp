@@ -4,6 +4,7 @@
 //   page    the index of the page shown
 //   label3  the screen position of the clickable label's centre: "X Y"
 //   close   asks the window to close (its settings are then written)
+//   size W H   gives the window that outer size, as a drag of its border does
 // Exit status 1 when no Orvantis window exists.
 #include <windows.h>
 #include <commctrl.h>
@@ -43,6 +44,8 @@ int wmain(int argc, wchar_t** argv) {
     RECT r;
     GetWindowRect(GetDlgItem(form, app::kLabel3), &r);
     Print(std::to_wstring((r.left + r.right) / 2) + L" " + std::to_wstring((r.top + r.bottom) / 2));
+  } else if (cmd == L"size" && argc >= 4) {
+    SetWindowPos(form, nullptr, 0, 0, _wtoi(argv[2]), _wtoi(argv[3]), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
   } else if (cmd == L"close") {
     PostMessageW(form, WM_CLOSE, 0, 0);
   } else {
