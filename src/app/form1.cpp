@@ -100,7 +100,7 @@ void TForm1::FormCreate() {
   hwnd_ = CreateWindowExW(WS_EX_ACCEPTFILES, kWindowClass, kCaption, style, CW_USEDEFAULT, CW_USEDEFAULT, kClientWidth,
                           kClientHeight, nullptr, nullptr, GetModuleHandleW(nullptr), this);
   if (!hwnd_) return;
-  dpi_ = GetDpiForWindow(hwnd_);
+  dpi_ = options_.dpi ? options_.dpi : GetDpiForWindow(hwnd_);
   RECT r = {0, 0, Scale(kClientWidth), Scale(kClientHeight)};
   AdjustWindowRectExForDpi(&r, style, FALSE, WS_EX_ACCEPTFILES, dpi_);
   SetWindowPos(hwnd_, nullptr, 0, 0, r.right - r.left, r.bottom - r.top, SWP_NOMOVE | SWP_NOZORDER);
@@ -111,7 +111,9 @@ void TForm1::FormCreate() {
   SendMessageW(Control(kComboBoxSc1), CB_SELECTSTRING, static_cast<WPARAM>(-1),
                reinterpret_cast<LPARAM>(gstyle_.c_str()));
   ApplySettings(s);
-  SetWindowPos(hwnd_, nullptr, s.Fm1x, s.Fm1y, s.Fm1w, s.Fm1h, SWP_NOZORDER | SWP_NOACTIVATE);
+  // The size is kept in 96-dpi units, so that it means the same window on
+  // every screen; at 96 dpi the numbers are the pixels.
+  SetWindowPos(hwnd_, nullptr, s.Fm1x, s.Fm1y, Scale(s.Fm1w), Scale(s.Fm1h), SWP_NOZORDER | SWP_NOACTIVATE);
   // The mnemonics ("設定(&S)", "ログ(&L)", "保存先(&F)") are underlined from
   // the start, not only once Alt is pressed.
   SendMessageW(hwnd_, WM_CHANGEUISTATE, MAKEWPARAM(UIS_CLEAR, UISF_HIDEACCEL), 0);
@@ -232,8 +234,8 @@ shell::DatSettings TForm1::CurrentSettings() const {
   else GetWindowRect(hwnd_, &r);
   s.Fm1x = r.left;
   s.Fm1y = r.top;
-  s.Fm1w = r.right - r.left;
-  s.Fm1h = r.bottom - r.top;
+  s.Fm1w = Unscale(r.right - r.left);
+  s.Fm1h = Unscale(r.bottom - r.top);
   for (int i = 0; i < 5; ++i) s.Fl[static_cast<size_t>(i)] = OptionChecked(i);
   s.EditFl1 = J(Text(kEditFl1));
   s.Label1 = J(Text(kLabel1));
@@ -377,6 +379,7 @@ std::wstring TForm1::Text(int id) const {
 }
 
 int TForm1::Scale(int px) const { return MulDiv(px, static_cast<int>(dpi_), 96); }
+int TForm1::Unscale(int px) const { return MulDiv(px, 96, static_cast<int>(dpi_)); }
 
 void TForm1::CreateControls() {
   HINSTANCE inst = GetModuleHandleW(nullptr);
@@ -452,13 +455,15 @@ void TForm1::Layout() {
   int tabsTop = 180, tabsH = std::max(100, H - tabsTop - 4);
   const Place places[] = {
       {kGroupBoxFold, 8, 4, W - 16, 110},
-      {kRadioButtonFl1, 20, 24, 132, 22},
-      {kRadioButtonFl2, 156, 24, 140, 22},
-      {kRadioButtonFl3, 300, 24, W - 316, 22},
-      {kRadioButtonFl4, 20, 52, 100, 22},
+      // Texts grow a little faster than the screen's scale (font sizes are
+      // whole pixels): the options leave room for that.
+      {kRadioButtonFl1, 20, 24, 124, 22},
+      {kRadioButtonFl2, 148, 24, 140, 22},
+      {kRadioButtonFl3, 292, 24, W - 308, 22},
+      {kRadioButtonFl4, 20, 52, 104, 22},
       {kEditFl1, 124, 51, W - 16 - 124 - 78, 24},
       {kButtonFl1, W - 16 - 70, 50, 64, 26},
-      {kRadioButtonFl5, 20, 82, 100, 22},
+      {kRadioButtonFl5, 20, 82, 104, 22},
       {kLabelPreFolder, 124, 85, W - 16 - 132, 20},
       {kPanel1, 8, 120, W - 16, 54},
       {kLabel2, 12, 127, W - 24, 20},

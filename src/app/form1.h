@@ -56,6 +56,7 @@ struct FormOptions {
   std::string exeFolder;          // the executable's folder, with a delimiter
   std::string settingsPath;       // the settings file
   std::vector<std::string> args;  // the command line's paths, program excluded
+  UINT dpi = 0;                    // the screen's dots per inch; 0: as the system says (tests set others)
 };
 
 class TForm1 : public shell::DestinationSource, public shell::RunListener {
@@ -142,7 +143,9 @@ class TForm1 : public shell::DestinationSource, public shell::RunListener {
   shell::DatSettings CurrentSettings() const;
   void SetText(int id, const std::wstring& text);
   std::wstring Text(int id) const;
+  // 96-dpi units to this screen's pixels, and back.
   int Scale(int px) const;
+  int Unscale(int px) const;
 
   FormOptions options_;
   HWND hwnd_ = nullptr;

@@ -225,6 +225,88 @@ TEST_F(Form1Test, DroppedFoldersKeepTheirTree) {
   EXPECT_FALSE(IsWindowVisible(f.ProgressBar()));
 }
 
+// At 96, 120, 144 and 192 dpi every control lies whole in the client area
+// and on its group, none overlaps another, and the texts fit their
+// controls; the size is kept in 96-dpi units.
+TEST_F(Form1Test, EveryControlWholeAtEveryDpi) {
+  using namespace app;
+  struct Box {
+    int id, on;  // on: the group, panel or tab control it lies on; 0 for none
+    bool text;   // its text must fit
+  };
+  const Box boxes[] = {
+      {kGroupBoxFold, 0, false},          {kRadioButtonFl1, kGroupBoxFold, true},
+      {kRadioButtonFl2, kGroupBoxFold, true}, {kRadioButtonFl3, kGroupBoxFold, true},
+      {kRadioButtonFl4, kGroupBoxFold, true}, {kEditFl1, kGroupBoxFold, false},
+      {kButtonFl1, kGroupBoxFold, true},  {kRadioButtonFl5, kGroupBoxFold, true},
+      {kLabelPreFolder, kGroupBoxFold, false}, {kPanel1, 0, false},
+      {kLabel2, kPanel1, true},           {kLabel3, kPanel1, true},
+      {kPageControl1, 0, false},          {kLabel7, kPageControl1, true},
+      {kComboBoxSc1, kPageControl1, false}, {kLabel8, kPageControl1, true},
+      {kCheckBoxKeepBlocks, kPageControl1, true}, {kMemo1, kPageControl1, false},
+      {kStatusBar1, 0, false},
+  };
+  for (UINT dpi : {96u, 120u, 144u, 192u}) {
+    app::FormOptions o = Options();
+    o.dpi = dpi;
+    TForm1 f(o);
+    f.Show(SW_SHOWNOACTIVATE);
+    RECT client;
+    GetClientRect(f.Handle(), &client);
+    auto rectOf = [&](int id) {
+      RECT r;
+      GetWindowRect(f.Control(id), &r);
+      MapWindowPoints(nullptr, f.Handle(), reinterpret_cast<POINT*>(&r), 2);
+      return r;
+    };
+    auto inside = [](const RECT& in, const RECT& r) {
+      return r.left >= in.left && r.top >= in.top && r.right <= in.right && r.bottom <= in.bottom;
+    };
+    for (const Box& b : boxes) {
+      const RECT r = rectOf(b.id);
+      EXPECT_TRUE(inside(client, r)) << dpi << " dpi, control " << b.id;
+      if (b.on) {
+        EXPECT_TRUE(inside(rectOf(b.on), r)) << dpi << " dpi, control " << b.id;
+      }
+      for (const Box& other : boxes) {
+        if (other.id <= b.id || other.on != b.on) continue;
+        const RECT o2 = rectOf(other.id);
+        RECT both;
+        EXPECT_FALSE(IntersectRect(&both, &r, &o2)) << dpi << " dpi, controls " << b.id << " and " << other.id;
+      }
+      if (!b.text) continue;
+      HWND c = f.Control(b.id);
+      HDC dc = GetDC(c);
+      HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(c, WM_GETFONT, 0, 0)));
+      const std::wstring text = Text(c);
+      SIZE size{};
+      GetTextExtentPoint32W(dc, text.c_str(), static_cast<int>(text.size()), &size);
+      SelectObject(dc, old);
+      ReleaseDC(c, dc);
+      // A radio button's or check box's mark (13 at 96 dpi) and gap come
+      // before its text.
+      const LONG style = GetWindowLongW(c, GWL_STYLE) & BS_TYPEMASK;
+      const bool marked = b.id != kButtonFl1 && (style == BS_AUTORADIOBUTTON || style == BS_AUTOCHECKBOX);
+      const int room = r.right - r.left - (marked ? MulDiv(16, static_cast<int>(dpi), 96) : 0);
+      EXPECT_LE(size.cx, room) << dpi << " dpi, control " << b.id;
+    }
+    // The settings keep the size in 96-dpi units.
+    RECT w;
+    GetWindowRect(f.Handle(), &w);
+    f.SaveSettings();
+    const auto saved = testutil::ReadFile(dir.file("exe/orvantis.dat"));
+    std::vector<std::string> lines;
+    std::string line;
+    for (char ch : saved) {
+      if (ch == '\n') lines.push_back(line), line.clear();
+      else if (ch != '\r') line += ch;
+    }
+    ASSERT_GE(lines.size(), 4u);
+    EXPECT_EQ(lines[2], std::to_string(MulDiv(w.right - w.left, 96, static_cast<int>(dpi)))) << dpi;
+    std::filesystem::remove(dir.file("exe/orvantis.dat"));
+  }
+}
+
 // Alt+S and Alt+L switch pages; Ctrl+O opens the open dialog, and so do
 // Enter and Space on the blue line, which Tab reaches.
 TEST_F(Form1Test, KeysSwitchPagesAndOpenTheDialog) {
