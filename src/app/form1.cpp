@@ -160,13 +160,21 @@ void TForm1::PickupFile(const std::string& path) { picked_.push_back(path); }
 // A folder stands for the drawings under it; an item that is neither a
 // drawing nor a folder gets its line in the log.
 void TForm1::RunIfPicked() {
+  if (running_) {
+    picked_.clear();
+    return;
+  }
   FList_ = shell::PickupItems(picked_, shell::NamedFiles::kJwwOnly);
   picked_.clear();
   if ((FList_.files.empty() && FList_.skipped.empty()) || !JWW_) return;
   runKeepsBlocks_ = SendMessageW(Control(kCheckBoxKeepBlocks), BM_GETCHECK, 0, 0) == BST_CHECKED;
   shell::RunOptions options;
   options.conversion.explode = !runKeepsBlocks_;
+  running_ = true;
+  stopAsked_ = closeAsked_ = false;
   shell::RunProc(*JWW_, FList_, *this, *this, options);
+  running_ = false;
+  if (closeAsked_) PostMessageW(hwnd_, WM_CLOSE, 0, 0);
 }
 
 void TForm1::WMDropFiles(HDROP drop) {
@@ -290,7 +298,43 @@ bool TForm1::EscapeDown() {
   return (GetAsyncKeyState(VK_ESCAPE) & 0x8000) != 0;
 }
 
-bool TForm1::StopRequested() { return EscapeDown(); }
+bool TForm1::StopRequested() {
+  Pump();
+  return stopAsked_ || EscapeDown();
+}
+
+namespace {
+
+// Keys and clicks inside the window; the frame's own (move, close) are not.
+bool IsInput(UINT msg) {
+  return (msg >= WM_KEYFIRST && msg <= WM_KEYLAST) || (msg >= WM_MOUSEFIRST && msg <= WM_MOUSELAST);
+}
+
+}  // namespace
+
+// The run is one call on this thread; this keeps the window answering
+// meanwhile. It paints and handles the system's messages, takes an Escape
+// key press as the stop, and drops what was typed, clicked or dropped onto
+// the window, so that nothing done during a run is acted on afterwards.
+void TForm1::Pump() {
+  lastPump_ = GetTickCount64();
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    if (m.message == WM_QUIT) {
+      PostQuitMessage(static_cast<int>(m.wParam));
+      return;
+    }
+    const bool ours = m.hwnd == hwnd_ || (hwnd_ && IsChild(hwnd_, m.hwnd));
+    if (ours && m.message == WM_KEYDOWN && m.wParam == VK_ESCAPE) stopAsked_ = true;
+    if (ours && IsInput(m.message)) continue;
+    if (m.message == WM_DROPFILES) {
+      DragFinish(reinterpret_cast<HDROP>(m.wParam));
+      continue;
+    }
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
+  }
+}
 
 void TForm1::LogClear() {
   SendMessageW(Control(kListBox1), LB_RESETCONTENT, 0, 0);
@@ -335,12 +379,14 @@ void TForm1::Progress(const shell::RunProgress& p) {
     SetProgress(p.file, p.files);
   }
   if (const auto text = shell::StatusText(p)) SetStatus(*text);
+  if (GetTickCount64() - lastPump_ >= 100) Pump();
 }
 
 void TForm1::FileFinished(const shell::FileReport& report) {
   int end = static_cast<int>(SendMessageW(Control(kListBox1), LB_GETCOUNT, 0, 0));
   logged_.push_back({fileFirstLine_, end, report.source, report.converted, runKeepsBlocks_});
   SetProgress(report.file + 1, runFiles_);
+  Pump();
 }
 
 void TForm1::RunEnded(const shell::RunSummary&) {
@@ -592,6 +638,11 @@ LRESULT TForm1::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       return 0;
     }
     case WM_CLOSE:
+      if (running_) {
+        // Once the file in progress is written.
+        stopAsked_ = closeAsked_ = true;
+        return 0;
+      }
       FormClose();
       DestroyWindow(hwnd_);
       return 0;

@@ -126,6 +126,7 @@ class TForm1 : public shell::DestinationSource, public shell::RunListener {
   void ShowPage(int index);
   void CreateJww();
   void DestroyJww();
+  // Runs the batch over the pickup; nothing when a run is under way.
   void RunIfPicked();
   void ListBox1DblClick();
   void ApplySettings(const shell::DatSettings& s);
@@ -136,6 +137,8 @@ class TForm1 : public shell::DestinationSource, public shell::RunListener {
   bool BrowseForFolder2();
   // True while the Escape key is held down.
   bool EscapeDown();
+  // Handles the window's pending messages during a run.
+  void Pump();
   void SetStatus(const shell::JString& text);
   // The files done out of the run's total, drawn now.
   void SetProgress(size_t done, size_t files);
@@ -156,6 +159,10 @@ class TForm1 : public shell::DestinationSource, public shell::RunListener {
   shell::Pickup FList_;              // the run's files, and the items passed over
   HWND progress_ = nullptr;
   size_t runFiles_ = 0;  // the files of the run under way
+  bool running_ = false;
+  bool stopAsked_ = false;   // Escape was pressed during the run, or the window closed
+  bool closeAsked_ = false;  // the window closes once the run is over
+  ULONGLONG lastPump_ = 0;
   std::unique_ptr<jww::TJwwData> JWW_;
   std::unique_ptr<shell::RunImageFolder> images_;  // the temporary folder and this run's images
   UINT dpi_ = 96;

@@ -76,6 +76,25 @@ xdotool keyup Escape
 [ "$(outputs)" = 0 ] || fail "files were converted: $(ls out)"
 close_window
 pkill -f notepad.exe || true
+echo "e2e: a tap of Escape and a click during a run over a folder"
+rm -f out/*
+for p in $(seq 1 10); do
+  mkdir -p "tree/$p"
+  for f in $(seq 1 100); do ln a.jww "tree/$p/d$f.jww"; done
+done
+wine orvantis.exe tree >/dev/null 2>&1 &
+wait_for 60 sh -c '"$WINE64" orvantis_probe.exe log 2>/dev/null | grep -q "^→"' || fail "the run did not start"
+# A click on the settings page's tab, then Escape pressed and let go at once.
+read -r X Y < <(probe tab0)
+xdotool mousemove "$X" "$Y" click 1
+xdotool key Escape
+wait_for 60 sh -c '"$WINE64" orvantis_probe.exe log 2>/dev/null | grep -q "ESC"' || fail "the tap did not stop the run: $(probe log | tail -3)"
+n=$(find out -name '*.jww' | wc -l)
+{ [ "$n" -ge 1 ] && [ "$n" -lt 1000 ]; } || fail "$n files converted"
+sleep 2
+[ "$(probe page)" = 1 ] || fail "the click during the run was acted on after it"
+close_window
+
 # Nothing of Wine outlives this display.
 "$WINESERVER64" -k 2>/dev/null || true
 echo "e2e: passed"

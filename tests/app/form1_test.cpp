@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "app/form1.h"
+#include "shell/run_listener.h"
 #include "drawings.h"
 #include "platform/wide_path.h"
 #include "sample_drawing.h"
@@ -305,6 +306,67 @@ TEST_F(Form1Test, EveryControlWholeAtEveryDpi) {
     EXPECT_EQ(lines[2], std::to_string(MulDiv(w.right - w.left, 96, static_cast<int>(dpi)))) << dpi;
     std::filesystem::remove(dir.file("exe/orvantis.dat"));
   }
+}
+
+// A user during a long run: as its first file begins, a tap of Escape and a
+// click on the settings page's tab, or the window's close box.
+class Impatient : public TForm1 {
+ public:
+  using TForm1::TForm1;
+  bool closes = false;
+  void Progress(const shell::RunProgress& p) override {
+    if (p.stage == shell::RunStage::kFileBegun && p.file == 0) {
+      if (closes) {
+        PostMessageW(Handle(), WM_CLOSE, 0, 0);
+      } else {
+        PostMessageW(Handle(), WM_KEYDOWN, VK_ESCAPE, 0);
+        HWND tabs = Control(app::kPageControl1);
+        RECT r;
+        TabCtrl_GetItemRect(tabs, 0, &r);
+        const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+        PostMessageW(tabs, WM_LBUTTONDOWN, MK_LBUTTON, at);
+        PostMessageW(tabs, WM_LBUTTONUP, 0, at);
+      }
+    }
+    TForm1::Progress(p);
+  }
+};
+
+void HandlePendingMessages() {
+  MSG m;
+  while (PeekMessageW(&m, nullptr, 0, 0, PM_REMOVE)) {
+    TranslateMessage(&m);
+    DispatchMessageW(&m);
+  }
+}
+
+// The run handles the window's messages as it goes: the Escape tap stops it
+// before the next file, the click is dropped (not acted on after the run),
+// and a close waits for the file in progress, then closes the window.
+TEST_F(Form1Test, ARunKeepsTheWindowAnswering) {
+  WriteSettings(Settings(3, dir.file("out/")));
+  for (bool closes : {false, true}) {
+    Impatient f(Options());
+    f.closes = closes;
+    f.Show(SW_SHOWNOACTIVATE);
+    SendMessageW(f.Handle(), WM_DROPFILES,
+                 reinterpret_cast<WPARAM>(MakeDrop({dir.file("a.jww"), dir.file("PLAN.JWW"), dir.file("a.jww")})), 0);
+    if (!closes) {
+      const std::vector<std::wstring> log = LogLines(f);
+      ASSERT_EQ(log.size(), 4u);
+      EXPECT_EQ(log[2], L"\u3000…… 変換完了");
+      EXPECT_EQ(log[3], L"[ESC]を押しましたので中断します。");
+      HandlePendingMessages();
+      EXPECT_EQ(TabCtrl_GetCurSel(f.Control(app::kPageControl1)), 1);  // the click was not replayed
+      EXPECT_FALSE(f.Closed());
+    } else {
+      EXPECT_FALSE(f.Closed());  // not before the run is over
+      HandlePendingMessages();
+      EXPECT_TRUE(f.Closed());
+      EXPECT_TRUE(fs::exists(dir.file("exe/orvantis.dat")));  // closed as ever: settings written
+    }
+  }
+  EXPECT_EQ(Outputs(), (std::vector<std::string>{"a.jww", "a~1.jww"}));  // one file from each run
 }
 
 // Alt+S and Alt+L switch pages; Ctrl+O opens the open dialog, and so do

@@ -3,6 +3,7 @@
 //   log     the log lines, one per line (UTF-8)
 //   page    the index of the page shown
 //   label3  the screen position of the clickable label's centre: "X Y"
+//   tab0    the screen position of the settings page's tab: "X Y"
 //   close   asks the window to close (its settings are then written)
 //   size W H   gives the window that outer size, as a drag of its border does
 // Exit status 1 when no Orvantis window exists.
@@ -43,6 +44,12 @@ int wmain(int argc, wchar_t** argv) {
   } else if (cmd == L"label3") {
     RECT r;
     GetWindowRect(GetDlgItem(form, app::kLabel3), &r);
+    Print(std::to_wstring((r.left + r.right) / 2) + L" " + std::to_wstring((r.top + r.bottom) / 2));
+  } else if (cmd == L"tab0") {
+    HWND tabs = GetDlgItem(form, app::kPageControl1);
+    RECT r;
+    SendMessageW(tabs, TCM_GETITEMRECT, 0, reinterpret_cast<LPARAM>(&r));
+    MapWindowPoints(tabs, nullptr, reinterpret_cast<POINT*>(&r), 2);
     Print(std::to_wstring((r.left + r.right) / 2) + L" " + std::to_wstring((r.top + r.bottom) / 2));
   } else if (cmd == L"size" && argc >= 4) {
     SetWindowPos(form, nullptr, 0, 0, _wtoi(argv[2]), _wtoi(argv[3]), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
