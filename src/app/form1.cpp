@@ -4,6 +4,7 @@
 #include <shellapi.h>
 
 #include "app/dialogs.h"
+#include "app/single_window.h"
 #include "app/styles.h"
 #include "jww/strings.h"
 #include "platform/file_system.h"
@@ -175,6 +176,7 @@ void TForm1::RunIfPicked() {
   shell::RunProc(*JWW_, FList_, *this, *this, options);
   running_ = false;
   if (closeAsked_) PostMessageW(hwnd_, WM_CLOSE, 0, 0);
+  else if (!handedOver_.empty()) PostMessageW(hwnd_, kMsgHandedOver, 0, 0);
 }
 
 void TForm1::WMDropFiles(HDROP drop) {
@@ -613,6 +615,22 @@ LRESULT TForm1::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       }
       break;
     case WM_DROPFILES: WMDropFiles(reinterpret_cast<HDROP>(wp)); return 0;
+    case WM_COPYDATA: {
+      // Another start's files: taken now, converted once this message has
+      // been answered (and any run under way is over), as a drop.
+      std::vector<std::string> paths = HandedOverPaths(*reinterpret_cast<const COPYDATASTRUCT*>(lp));
+      if (paths.empty()) return FALSE;
+      handedOver_.insert(handedOver_.end(), paths.begin(), paths.end());
+      PostMessageW(hwnd_, kMsgHandedOver, 0, 0);
+      return TRUE;
+    }
+    case kMsgHandedOver:
+      if (!running_ && !handedOver_.empty()) {
+        picked_ = std::move(handedOver_);
+        handedOver_.clear();
+        RunIfPicked();
+      }
+      return 0;
     case WM_SIZE:
       Layout();
       // Group boxes and labels draw no background of their own: the whole

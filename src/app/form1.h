@@ -50,6 +50,8 @@ enum ControlId : int {
 };
 
 inline constexpr const wchar_t* kWindowClass = L"OrvantisTForm1";
+// Converts what another start handed over.
+inline constexpr UINT kMsgHandedOver = WM_APP + 1;
 inline constexpr const wchar_t* kCaption = L"Orvantis Ver.1.10";
 
 struct FormOptions {
@@ -155,7 +157,8 @@ class TForm1 : public shell::DestinationSource, public shell::RunListener {
   WindowFonts fonts_;
   std::wstring gstyle_ = L"Windows";
   int32_t Fidx_ = 1;
-  std::vector<std::string> picked_;  // the items of the pickup under way
+  std::vector<std::string> picked_;      // the items of the pickup under way
+  std::vector<std::string> handedOver_;  // another start's items, not yet converted
   shell::Pickup FList_;              // the run's files, and the items passed over
   HWND progress_ = nullptr;
   size_t runFiles_ = 0;  // the files of the run under way

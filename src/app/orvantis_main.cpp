@@ -1,11 +1,13 @@
-// orvantis.exe: program start. Sets the application's title, creates the
-// one window (FormCreate), shows it (FormShow, which converts the files
-// named on the command line) and runs the message loop.
+// orvantis.exe: program start. Hands the files to the window already open,
+// if any; else creates the one window (FormCreate), shows it (FormShow,
+// which converts the files named on the command line) and runs the message
+// loop.
 #include <windows.h>
 #include <objbase.h>
 #include <shellapi.h>
 
 #include "app/form1.h"
+#include "app/single_window.h"
 #include "platform/file_system.h"
 #include "platform/wide_path.h"
 #include "shell/output_naming.h"
@@ -33,6 +35,15 @@ int WINAPI wWinMain(HINSTANCE instance, HINSTANCE, PWSTR, int showCommand) {
   wchar_t** argv = CommandLineToArgvW(GetCommandLineW(), &argc);
   for (int i = 1; i < argc; ++i) o.args.push_back(platform::NarrowPath(argv[i]));
   LocalFree(argv);
+
+  // A window is open already: it takes the files (Send To, a drop onto the
+  // icon) and this start ends; when it does not answer, this start opens
+  // a window of its own.
+  app::InstanceMark mark;
+  if (!mark.first() && app::HandToOpenWindow(o.args)) {
+    CoUninitialize();
+    return 0;
+  }
 
   app::TForm1 form(o);
   if (!form.Handle()) return 1;

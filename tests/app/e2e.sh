@@ -58,6 +58,15 @@ wait_for 30 test -f out/c.jww || fail "the picked file was not converted"
 probe log | grep -q 'c.jww' || fail "log: $(probe log)"
 close_window
 
+echo "e2e: a second start hands its files to the open window"
+rm -f out/*
+wine orvantis.exe >/dev/null 2>&1 &
+wait_for 30 sh -c '"$WINE64" orvantis_probe.exe page >/dev/null 2>&1' || fail "the window did not open"
+timeout 60 "$WINE64" orvantis.exe a.jww b.jww >/dev/null 2>&1 || fail "the second start did not end"
+wait_for 30 test -f out/b.jww || fail "the handed-over files were not converted: $(ls out)"
+[ "$(xdotool search --onlyvisible --name 'Orvantis Ver' | wc -l)" = 1 ] || fail "a second window opened"
+close_window
+
 echo "e2e: Escape held down stops a run of large drawings"
 for i in 1 2 3 4; do "$LIN/bench/make_drawing" --out "big$i.jww" --elements 200k --seed "$i" --no-check >/dev/null; done
 rm -f out/*

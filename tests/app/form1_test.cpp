@@ -11,6 +11,7 @@
 #include <filesystem>
 
 #include "app/form1.h"
+#include "app/single_window.h"
 #include "shell/run_listener.h"
 #include "drawings.h"
 #include "platform/wide_path.h"
@@ -367,6 +368,32 @@ TEST_F(Form1Test, ARunKeepsTheWindowAnswering) {
     }
   }
   EXPECT_EQ(Outputs(), (std::vector<std::string>{"a.jww", "a~1.jww"}));  // one file from each run
+}
+
+// A second start finds the first's mark and hands its files and folders to
+// the open window, which converts them as a drop into the destination it
+// shows (not the one saved).
+TEST_F(Form1Test, ASecondStartHandsItsFilesToTheOpenWindow) {
+  WriteSettings(Settings(3, dir.file("out/")));
+  fs::create_directories(dir.file("shown"));
+  fs::create_directories(dir.file("tree"));
+  testutil::WriteFile(dir.file("tree/b.jww"), testutil::PointsDrawing({{0, 0}}));
+  app::InstanceMark firstStart;
+  EXPECT_TRUE(firstStart.first());
+  EXPECT_FALSE(app::InstanceMark().first());
+  {
+    TForm1 f(Options());
+    f.Show(SW_SHOWNOACTIVATE);
+    SetWindowTextW(f.Control(app::kEditFl1), platform::WidePath(dir.file("shown/")).c_str());
+    EXPECT_TRUE(app::HandToOpenWindow({dir.file("a.jww"), dir.file("tree")}));
+    HandlePendingMessages();
+    EXPECT_TRUE(fs::exists(dir.file("shown/a.jww")));
+    EXPECT_TRUE(fs::exists(dir.file("shown/tree/b.jww")));
+    EXPECT_TRUE(Outputs().empty());
+    EXPECT_EQ(LogLines(f).size(), 6u);
+  }
+  // No window open: nothing takes them, and the start opens its own.
+  EXPECT_FALSE(app::HandToOpenWindow({dir.file("a.jww")}));
 }
 
 // Alt+S and Alt+L switch pages; Ctrl+O opens the open dialog, and so do
