@@ -2,6 +2,7 @@
 
 #include <commctrl.h>
 #include <shellapi.h>
+#include <windowsx.h>
 
 #include "app/dialogs.h"
 #include "app/single_window.h"
@@ -37,6 +38,9 @@ const wchar_t* const kMemoLines[] = {
     L"そのため、ブロック図形を多用していた場合、",
     L"データ量が多くなる（ファイルサイズが大きくなる）可能性",
     L"があります。",
+    L"\u3000",
+    L"※ログの行をダブルクリック（または右クリック）すると、",
+    L"\u3000切り取りのプレビューを表示します。",
 };
 
 std::wstring W(const shell::JString& s) { return std::wstring(s.begin(), s.end()); }
@@ -71,8 +75,18 @@ bool TForm1::RegisterWindowClass(HINSTANCE instance) {
 }
 
 TForm1::TForm1(const FormOptions& options) : options_(options) {
+  openFolder = [this](const std::wstring& folder) {
+    ShellExecuteW(hwnd_, L"open", folder.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+  };
+  // With no program for pictures, the user is told where the picture is and
+  // may open its folder instead.
   openPicture = [this](const std::wstring& path) {
-    ShellExecuteW(hwnd_, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    if (reinterpret_cast<INT_PTR>(ShellExecuteW(hwnd_, L"open", path.c_str(), nullptr, nullptr, SW_SHOWNORMAL)) > 32)
+      return;
+    const std::wstring text = L"プレビュー（SVG）を開くプログラムが見つかりません。\r\n" + path +
+                              L"\r\n\r\nこのファイルのあるフォルダを開きますか？";
+    if (MessageBoxW(hwnd_, text.c_str(), L"Orvantis", MB_YESNO | MB_ICONINFORMATION) == IDYES)
+      openFolder(WidePath(shell::FolderPart(NarrowPath(path))));
   };
   FormCreate();
 }
@@ -386,7 +400,7 @@ void TForm1::Progress(const shell::RunProgress& p) {
 
 void TForm1::FileFinished(const shell::FileReport& report) {
   int end = static_cast<int>(SendMessageW(Control(kListBox1), LB_GETCOUNT, 0, 0));
-  logged_.push_back({fileFirstLine_, end, report.source, report.converted, runKeepsBlocks_});
+  logged_.push_back({fileFirstLine_, end, report.source, report.output, report.converted, runKeepsBlocks_});
   SetProgress(report.file + 1, runFiles_);
   Pump();
 }
@@ -397,13 +411,153 @@ void TForm1::RunEnded(const shell::RunSummary&) {
   ShowLogPage();
 }
 
-// A double click on a converted file's lines draws its trim anew, into the
-// temporary folder, and opens the picture.
-void TForm1::ListBox1DblClick() {
-  int line = static_cast<int>(SendMessageW(Control(kListBox1), LB_GETCARETINDEX, 0, 0));
+const TForm1::LoggedFile* TForm1::LoggedAt(int line) const {
   auto it = std::find_if(logged_.begin(), logged_.end(),
                          [line](const LoggedFile& f) { return line >= f.first && line < f.end; });
-  if (it == logged_.end() || !it->converted || !JWW_ || !images_ || !images_->folder()) return;
+  return it == logged_.end() ? nullptr : &*it;
+}
+
+// A double click on a converted file's lines shows its picture.
+void TForm1::ListBox1DblClick() {
+  ShowPicture(static_cast<int>(SendMessageW(Control(kListBox1), LB_GETCARETINDEX, 0, 0)));
+}
+
+namespace {
+
+const wchar_t* MenuText(UINT id) {
+  switch (id) {
+    case kMenuPreview: return L"プレビューを表示";
+    case kMenuOpenFolder: return L"出力先フォルダを開く";
+    case kMenuCopyLog: return L"ログをコピー";
+    default: return L"";
+  }
+}
+
+// Whether the system's menu font has the menu's Japanese characters (a
+// system without a Japanese font for menus, as Wine often is, shows boxes).
+bool MenuFontHasJapanese() {
+  NONCLIENTMETRICSW m{};
+  m.cbSize = sizeof m;
+  if (!SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof m, &m, 0)) return true;
+  HFONT font = CreateFontIndirectW(&m.lfMenuFont);
+  HDC dc = GetDC(nullptr);
+  HGDIOBJ old = SelectObject(dc, font);
+  const std::wstring text = std::wstring(MenuText(kMenuPreview)) + MenuText(kMenuOpenFolder) + MenuText(kMenuCopyLog);
+  std::vector<WORD> glyphs(text.size());
+  const bool has = GetGlyphIndicesW(dc, text.c_str(), static_cast<int>(text.size()), glyphs.data(),
+                                    GGI_MARK_NONEXISTING_GLYPHS) != GDI_ERROR &&
+                   std::find(glyphs.begin(), glyphs.end(), 0xFFFF) == glyphs.end();
+  SelectObject(dc, old);
+  ReleaseDC(nullptr, dc);
+  DeleteObject(font);
+  return has;
+}
+
+}  // namespace
+
+HMENU TForm1::LogMenu(int line) const {
+  const LoggedFile* f = LoggedAt(line);
+  const UINT converted = f && f->converted ? MF_ENABLED : MF_GRAYED;
+  const bool lines = SendMessageW(Control(kListBox1), LB_GETCOUNT, 0, 0) > 0;
+  // Drawn with the window's own font where the system's menu font cannot.
+  static const bool systemDraws = MenuFontHasJapanese();
+  const UINT kind = systemDraws ? MF_STRING : MF_OWNERDRAW;
+  HMENU menu = CreatePopupMenu();
+  auto item = [&](UINT id, UINT state) {
+    AppendMenuW(menu, kind | state, id,
+                systemDraws ? MenuText(id) : reinterpret_cast<const wchar_t*>(static_cast<UINT_PTR>(id)));
+  };
+  item(kMenuPreview, converted);
+  item(kMenuOpenFolder, converted);
+  AppendMenuW(menu, MF_SEPARATOR, 0, nullptr);
+  item(kMenuCopyLog, lines ? MF_ENABLED : MF_GRAYED);
+  return menu;
+}
+
+void TForm1::MeasureMenuItem(MEASUREITEMSTRUCT& m) const {
+  HDC dc = GetDC(hwnd_);
+  HGDIOBJ old = SelectObject(dc, fonts_.normal());
+  const wchar_t* text = MenuText(m.itemID);
+  SIZE size{};
+  GetTextExtentPoint32W(dc, text, static_cast<int>(wcslen(text)), &size);
+  SelectObject(dc, old);
+  ReleaseDC(hwnd_, dc);
+  m.itemWidth = static_cast<UINT>(size.cx + Scale(24));
+  m.itemHeight = static_cast<UINT>(size.cy + Scale(8));
+}
+
+void TForm1::DrawMenuItem(const DRAWITEMSTRUCT& d) const {
+  const bool selected = d.itemState & ODS_SELECTED, grayed = d.itemState & ODS_GRAYED;
+  FillRect(d.hDC, &d.rcItem, GetSysColorBrush(selected && !grayed ? COLOR_HIGHLIGHT : COLOR_MENU));
+  SetBkMode(d.hDC, TRANSPARENT);
+  SetTextColor(d.hDC, GetSysColor(grayed     ? COLOR_GRAYTEXT
+                                  : selected ? COLOR_HIGHLIGHTTEXT
+                                             : COLOR_MENUTEXT));
+  HGDIOBJ old = SelectObject(d.hDC, fonts_.normal());
+  RECT r = d.rcItem;
+  r.left += Scale(16);
+  DrawTextW(d.hDC, MenuText(d.itemID), -1, &r, DT_SINGLELINE | DT_VCENTER | DT_NOPREFIX);
+  SelectObject(d.hDC, old);
+}
+
+void TForm1::LogMenuCommand(UINT id, int line) {
+  const LoggedFile* f = LoggedAt(line);
+  if (id == kMenuPreview) {
+    ShowPicture(line);
+  } else if (id == kMenuOpenFolder && f && f->converted) {
+    openFolder(WidePath(shell::FolderPart(f->output)));
+  } else if (id == kMenuCopyLog) {
+    std::wstring all;
+    HWND log = Control(kListBox1);
+    const LRESULT n = SendMessageW(log, LB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < n; ++i) {
+      std::wstring text(static_cast<size_t>(SendMessageW(log, LB_GETTEXTLEN, static_cast<WPARAM>(i), 0)) + 1, L'\0');
+      text.resize(static_cast<size_t>(
+          SendMessageW(log, LB_GETTEXT, static_cast<WPARAM>(i), reinterpret_cast<LPARAM>(text.data()))));
+      all += text + L"\r\n";
+    }
+    if (!OpenClipboard(hwnd_)) return;
+    EmptyClipboard();
+    if (HGLOBAL h = GlobalAlloc(GMEM_MOVEABLE, (all.size() + 1) * sizeof(wchar_t))) {
+      memcpy(GlobalLock(h), all.c_str(), (all.size() + 1) * sizeof(wchar_t));
+      GlobalUnlock(h);
+      if (!SetClipboardData(CF_UNICODETEXT, h)) GlobalFree(h);
+    }
+    CloseClipboard();
+  }
+}
+
+// A right click (or the menu key) on the log: the line under the pointer is
+// selected and its menu shown.
+void TForm1::ListBox1ContextMenu(LPARAM at) {
+  HWND log = Control(kListBox1);
+  POINT p{GET_X_LPARAM(at), GET_Y_LPARAM(at)};
+  int line = static_cast<int>(SendMessageW(log, LB_GETCARETINDEX, 0, 0));
+  if (p.x == -1 && p.y == -1) {  // from the keyboard: at the caret line
+    RECT r{};
+    SendMessageW(log, LB_GETITEMRECT, static_cast<WPARAM>(std::max(line, 0)), reinterpret_cast<LPARAM>(&r));
+    p = {r.left, r.bottom};
+    ClientToScreen(log, &p);
+  } else {
+    POINT c = p;
+    ScreenToClient(log, &c);
+    const LRESULT hit = SendMessageW(log, LB_ITEMFROMPOINT, 0, MAKELPARAM(c.x, c.y));
+    if (HIWORD(hit) == 0) {
+      line = LOWORD(hit);
+      SendMessageW(log, LB_SETCURSEL, static_cast<WPARAM>(line), 0);
+    }
+  }
+  HMENU menu = LogMenu(line);
+  const UINT id = TrackPopupMenu(menu, TPM_RETURNCMD | TPM_RIGHTBUTTON, p.x, p.y, 0, hwnd_, nullptr);
+  DestroyMenu(menu);
+  if (id) LogMenuCommand(id, line);
+}
+
+// Draws a converted file's trim anew, into the temporary folder, and opens
+// the picture.
+void TForm1::ShowPicture(int line) {
+  const LoggedFile* it = LoggedAt(line);
+  if (!it || !it->converted || !JWW_ || !images_ || !images_->folder()) return;
   std::string name = shell::FileNamePart(it->src);
   size_t dot = name.rfind('.');
   std::string path = shell::MakeUniqueFileName(images_->path() + name.substr(0, dot) + ".svg");
@@ -615,6 +769,24 @@ LRESULT TForm1::Handle(UINT msg, WPARAM wp, LPARAM lp) {
       }
       break;
     case WM_DROPFILES: WMDropFiles(reinterpret_cast<HDROP>(wp)); return 0;
+    case WM_MEASUREITEM:
+      if (reinterpret_cast<MEASUREITEMSTRUCT*>(lp)->CtlType == ODT_MENU) {
+        MeasureMenuItem(*reinterpret_cast<MEASUREITEMSTRUCT*>(lp));
+        return TRUE;
+      }
+      break;
+    case WM_DRAWITEM:
+      if (reinterpret_cast<DRAWITEMSTRUCT*>(lp)->CtlType == ODT_MENU) {
+        DrawMenuItem(*reinterpret_cast<DRAWITEMSTRUCT*>(lp));
+        return TRUE;
+      }
+      break;
+    case WM_CONTEXTMENU:
+      if (reinterpret_cast<HWND>(wp) == Control(kListBox1)) {
+        ListBox1ContextMenu(lp);
+        return 0;
+      }
+      break;
     case WM_COPYDATA: {
       // Another start's files: taken now, converted once this message has
       // been answered (and any run under way is over), as a drop.

@@ -52,6 +52,13 @@ enum ControlId : int {
 inline constexpr const wchar_t* kWindowClass = L"OrvantisTForm1";
 // Converts what another start handed over.
 inline constexpr UINT kMsgHandedOver = WM_APP + 1;
+
+// The log's context menu.
+enum LogMenuId : UINT {
+  kMenuPreview = 200,  // "プレビューを表示"
+  kMenuOpenFolder,     // "出力先フォルダを開く"
+  kMenuCopyLog,        // "ログをコピー"
+};
 inline constexpr const wchar_t* kCaption = L"Orvantis Ver.1.10";
 
 struct FormOptions {
@@ -99,6 +106,8 @@ class TForm1 : public shell::DestinationSource, public shell::RunListener {
 
   // Opens a picture in the system's viewer; tests put their own here.
   std::function<void(const std::wstring& path)> openPicture;
+  // Opens a folder in the system's file manager; tests put their own here.
+  std::function<void(const std::wstring& folder)> openFolder;
   // The open dialog for drawings; tests put their own here.
   std::function<OpenDialogResult(HWND owner, const std::wstring& startFolder, int filterIndex)> openDialog =
       RunOpenDialog;
@@ -107,6 +116,12 @@ class TForm1 : public shell::DestinationSource, public shell::RunListener {
   // loop: Alt+S and Alt+L switch to their pages, Ctrl+O and Enter or Space
   // on the blue line open the open dialog. True when the message is taken.
   bool PreTranslate(const MSG& msg);
+
+  // The log's context menu for a line (-1: none): its items enabled as the
+  // line's file allows; the caller destroys it.
+  HMENU LogMenu(int line) const;
+  // Carries out an item of that menu for a line.
+  void LogMenuCommand(UINT id, int line);
 
  private:
   static LRESULT CALLBACK WndProc(HWND hwnd, UINT msg, WPARAM wp, LPARAM lp);
@@ -131,6 +146,11 @@ class TForm1 : public shell::DestinationSource, public shell::RunListener {
   // Runs the batch over the pickup; nothing when a run is under way.
   void RunIfPicked();
   void ListBox1DblClick();
+  // The trim of a converted file's lines drawn anew and opened.
+  void ShowPicture(int line);
+  void ListBox1ContextMenu(LPARAM at);
+  void MeasureMenuItem(MEASUREITEMSTRUCT& m) const;
+  void DrawMenuItem(const DRAWITEMSTRUCT& d) const;
   void ApplySettings(const shell::DatSettings& s);
   // RadioButtonFl1 ... RadioButtonFl5 (i = 0 to 4).
   bool OptionChecked(int i) const;
@@ -175,10 +195,12 @@ class TForm1 : public shell::DestinationSource, public shell::RunListener {
   struct LoggedFile {
     int first = 0, end = 0;
     std::string src;
+    std::string output;  // the file written
     bool converted = false;
     bool keptBlocks = false;  // converted with the blocks kept
   };
   std::vector<LoggedFile> logged_;
+  const LoggedFile* LoggedAt(int line) const;
   int fileFirstLine_ = 0;
   bool runKeepsBlocks_ = false;  // the run in progress, or the last one
 };

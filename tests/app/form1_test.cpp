@@ -133,7 +133,8 @@ TEST_F(Form1Test, ControlTextsAndInitialStates) {
             L"その長方形と交差するデータ要素\u3000を残し、\r\nその長方形の外側にあるデータ要素を削除します。\r\n"
             L"※長方形と交差するデータ要素は、伸縮等を行わずそのままです\r\n\u3000\r\n"
             L"ブロック図形は全て解除されます。\r\nそのため、ブロック図形を多用していた場合、\r\n"
-            L"データ量が多くなる（ファイルサイズが大きくなる）可能性\r\nがあります。");
+            L"データ量が多くなる（ファイルサイズが大きくなる）可能性\r\nがあります。\r\n\u3000\r\n"
+            L"※ログの行をダブルクリック（または右クリック）すると、\r\n\u3000切り取りのプレビューを表示します。");
   EXPECT_TRUE(Checked(f, app::kRadioButtonFl1));
   for (int id : {app::kRadioButtonFl2, app::kRadioButtonFl3, app::kRadioButtonFl4, app::kRadioButtonFl5})
     EXPECT_FALSE(Checked(f, id));
@@ -534,7 +535,7 @@ TEST_F(Form1Test, DoubleClickingAConvertedFileOpensItsPicture) {
   };
   doubleClick(1);  // the failed file: no picture
   EXPECT_TRUE(opened.empty());
-  doubleClick(4);  // the converted one's arrow line
+  doubleClick(5);  // the converted one's arrow line (the failed one has four lines)
   ASSERT_EQ(opened.size(), 1u);
   std::string svg = platform::NarrowPath(opened[0]);
   EXPECT_TRUE(svg.ends_with("a.svg")) << svg;
@@ -542,4 +543,37 @@ TEST_F(Form1Test, DoubleClickingAConvertedFileOpensItsPicture) {
   // The window's pictures speak Japanese.
   EXPECT_NE(std::string(bytes.begin(), bytes.end()).find("残した要素: 点 1"), std::string::npos);
   EXPECT_EQ(Outputs(), std::vector<std::string>{"a.jww"});  // the run's output only, nothing more
+}
+
+// The log's context menu: the picture and the output's folder for a
+// converted file's lines, the whole log to the clipboard.
+TEST_F(Form1Test, TheLogsContextMenu) {
+  WriteSettings(Settings(3, dir.file("out/")));
+  testutil::WriteFile(dir.file("junk.jww"), {1, 2, 3});
+  TForm1 f(Options({dir.file("junk.jww"), dir.file("a.jww")}));
+  std::vector<std::wstring> opened, folders;
+  f.openPicture = [&](const std::wstring& p) { opened.push_back(p); };
+  f.openFolder = [&](const std::wstring& p) { folders.push_back(p); };
+  f.Show(SW_SHOWNOACTIVATE);
+  for (int line : {1, 5}) {
+    HMENU menu = f.LogMenu(line);
+    const UINT state = line == 5 ? MF_ENABLED : MF_GRAYED;
+    EXPECT_EQ(GetMenuState(menu, app::kMenuPreview, MF_BYCOMMAND) & MF_GRAYED, state) << line;
+    EXPECT_EQ(GetMenuState(menu, app::kMenuOpenFolder, MF_BYCOMMAND) & MF_GRAYED, state) << line;
+    EXPECT_EQ(GetMenuState(menu, app::kMenuCopyLog, MF_BYCOMMAND) & MF_GRAYED, 0u) << line;
+    DestroyMenu(menu);
+  }
+  f.LogMenuCommand(app::kMenuOpenFolder, 1);  // a failed file has no output
+  f.LogMenuCommand(app::kMenuOpenFolder, 5);
+  EXPECT_EQ(folders, std::vector<std::wstring>{platform::WidePath(dir.file("out/"))});
+  f.LogMenuCommand(app::kMenuPreview, 6);
+  EXPECT_EQ(opened.size(), 1u);
+  f.LogMenuCommand(app::kMenuCopyLog, 0);
+  ASSERT_TRUE(OpenClipboard(f.Handle()));
+  const wchar_t* text = static_cast<const wchar_t*>(GlobalLock(GetClipboardData(CF_UNICODETEXT)));
+  std::wstring want;
+  for (const auto& line : LogLines(f)) want += line + L"\r\n";
+  EXPECT_EQ(text ? std::wstring(text) : L"", want);
+  if (text) GlobalUnlock(GetClipboardData(CF_UNICODETEXT));
+  CloseClipboard();
 }
