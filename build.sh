@@ -106,6 +106,17 @@ build_windows() {
   cmake --build "$WIN_BUILD" -j "$JOBS"
 }
 
+# dist/orvantis-<version>-win64.zip, its README.txt checked: it opens right
+# in every Windows editor (a byte order mark, CR LF at every line's end).
+pack_windows() {
+  cmake --build "$WIN_BUILD" --target dist
+  local readme
+  readme=$(ls "$WIN_BUILD"/dist/orvantis-*-win64/README.txt)
+  [ "$(head -c3 "$readme" | od -An -tx1 | tr -d ' \n')" = efbbbf ] || { echo "README.txt has no BOM" >&2; exit 1; }
+  [ "$(grep -c $'\r$' "$readme")" = "$(wc -l < "$readme")" ] || { echo "README.txt has bare LF line ends" >&2; exit 1; }
+  ls -l dist/*.zip
+}
+
 # The Windows test suite and one conversion with Japanese names, under Wine.
 test_windows() {
   build_windows
@@ -173,12 +184,12 @@ case "${1:-}" in
     ctest --test-dir "$BUILD" --output-on-failure -j "$JOBS"
     sanitized_tests
     test_windows
+    pack_windows
     ;;
   windows)
     build
     test_windows
-    cmake --build "$WIN_BUILD" --target dist
-    ls -l dist/*.zip
+    pack_windows
     ;;
   bench)
     install_missing "${PACKAGES[@]}" libbenchmark-dev time

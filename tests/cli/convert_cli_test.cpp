@@ -48,7 +48,7 @@ TEST(ConvertCli, Usage) {
     const char* says;
   };
   for (Case c : {Case{"convert --help", 0, "--same-folder"},
-                 {"--version", 0, "orvantis-cli 0."},
+                 {"--version", 0, "orvantis-cli 1.10\n"},
                  {"convert --dest /tmp --same-folder x.jww", 2, "at most one destination"},
                  {"convert --frobnicate x.jww", 2, "unknown option --frobnicate"},
                  {"convert --same-folder", 2, "no files"},
