@@ -109,6 +109,7 @@ build_windows() {
 # dist/orvantis-<version>-win64.zip, its README.txt checked: it opens right
 # in every Windows editor (a byte order mark, CR LF at every line's end).
 pack_windows() {
+  rm -rf "$WIN_BUILD/dist"  # an earlier version's folder must not be checked
   cmake --build "$WIN_BUILD" --target dist
   local readme
   readme=$(ls "$WIN_BUILD"/dist/orvantis-*-win64/README.txt)
