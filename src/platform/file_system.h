@@ -81,7 +81,7 @@ class MappedFile {
 struct FolderEntry {
   std::string name;
   bool folder = false;
-  bool link = false;  // a symbolic link, a junction or another reparse point
+  bool link = false;  // a symbolic link or a junction
   int64_t ageSeconds = 0;  // since its last change
 };
 

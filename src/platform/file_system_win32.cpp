@@ -258,7 +258,10 @@ std::vector<FolderEntry> ListEntries(const std::string& base, bool linksAsFolder
     if (name == "." || name == "..") continue;
     const bool folder = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) &&
                         (linksAsFolders || !(fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT));
-    const bool link = (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    // Symbolic links and junctions lead elsewhere; other reparse points
+    // (cloud placeholders, deduplicated files) are the entry itself.
+    const bool link = (fd.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) &&
+                      (fd.dwReserved0 == IO_REPARSE_TAG_SYMLINK || fd.dwReserved0 == IO_REPARSE_TAG_MOUNT_POINT);
     r.push_back({name, folder, link, (ticks(nowFt) - ticks(fd.ftLastWriteTime)) / 10000000});
   } while (FindNextFileW(h, &fd));
   FindClose(h);
