@@ -230,6 +230,21 @@ void ShowInsertions(const TJwwData& d, const std::vector<bool>& stays, TrimObser
   }
 }
 
+// The element list closed, then the definitions and the images written.
+void WriteAfterElements(Pass& pass) {
+  if (DrawingWriter* w = pass.writer()) {
+    w->EndElements();
+    w->Definitions();
+    w->Images();
+  }
+}
+
+// Writing the output failed: its error is the conversion's.
+void WriteFailed(TJwwData& d, const JwwOut* out, ConversionResult& r) {
+  d.FileOutError = out ? out->Error() : platform::IoErr::kNone;
+  r.outcome = Outcome::kWriteFailed;
+}
+
 // Keep-blocks: the file is read twice, first to decide which insertions
 // stay (their definitions follow the element list), then to test and write
 // the elements and the insertions that stay in their places.
@@ -279,14 +294,9 @@ ConversionResult ConvertKeepingBlocks(TJwwData& d, const DrawingSource& source, 
     if (observer) ShowInsertions(d, kept.stays, *observer);
     DropDefinitionsNotInUse(d);
     if (observer) observer->Trimmed(d);
-    if (DrawingWriter* w = pass.writer()) {
-      w->EndElements();
-      w->Definitions();
-      w->Images();
-    }
+    WriteAfterElements(pass);
   } catch (const JwwIoError&) {
-    d.FileOutError = out ? out->Error() : platform::IoErr::kNone;
-    r.outcome = Outcome::kWriteFailed;
+    WriteFailed(d, out, r);
   }
   return r;
 }
@@ -328,15 +338,10 @@ ConversionResult ConvertDrawing(TJwwData& d, const DrawingSource& source, JwwOut
     pass->Raise();
     d.EntBlockN = 0;
     if (observer) observer->Trimmed(d);
-    if (DrawingWriter* w = pass->writer()) {
-      w->EndElements();
-      w->Definitions();
-      w->Images();
-    }
+    WriteAfterElements(*pass);
   } catch (const JwwIoError&) {
     // Only the output throws these here.
-    d.FileOutError = out ? out->Error() : platform::IoErr::kNone;
-    r.outcome = Outcome::kWriteFailed;
+    WriteFailed(d, out, r);
   }
   return r;
 }

@@ -160,20 +160,33 @@ JString ProgressText(int64_t i, int64_t n) {
   return u"ファイル変換中です（" + Decimal(i + 1) + u"／" + Decimal(n) + u"）";
 }
 
-bool FileConv(TJwwData& d, const StatusFn& status, geom::ExplosionRefusal* why) {
-  if (status) status(kExploding);
-  // A drawing without its blocks is not the drawing: a refused or failed
-  // explosion fails the conversion.
-  if (!geom::BlockExplode(d, why)) return false;
-  const Frame fr = PaperFrame(d.Enthd.nZumen);
+namespace {
+
+// Each row of the element list that names an element, with the progress
+// texts every kProgressEvery rows.
+template <class Fn>
+void ForEachElementRow(TJwwData& d, const StatusFn& status, Fn fn) {
   const int32_t n = d.Enthd.n1;
   const int32_t rows = std::min<int64_t>(n, static_cast<int64_t>(d.EntNo.size()));
   for (int32_t i = 0; i < rows; ++i) {
     if (i % kProgressEvery == 0 && status) status(ProgressText(i, n));
     TEntJwwNo& row = d.EntNo[i];
     if (row.EntNo < 0 || row.EntType < 1 || row.EntType > 7) continue;
-    if (IsOutside(d, row, fr)) row.EntType = 0;
+    fn(row);
   }
+}
+
+}  // namespace
+
+bool FileConv(TJwwData& d, const StatusFn& status, geom::ExplosionRefusal* why) {
+  if (status) status(kExploding);
+  // A drawing without its blocks is not the drawing: a refused or failed
+  // explosion fails the conversion.
+  if (!geom::BlockExplode(d, why)) return false;
+  const Frame fr = PaperFrame(d.Enthd.nZumen);
+  ForEachElementRow(d, status, [&](TEntJwwNo& row) {
+    if (IsOutside(d, row, fr)) row.EntType = 0;
+  });
   d.EntBlockN = 0;
   return true;
 }
@@ -190,16 +203,11 @@ bool FileConvKeepingBlocks(TJwwData& d, const StatusFn& status, geom::ExplosionR
     }
     stays = InsertionsThatStay(d, walk, fr);
   }
-  const int32_t n = d.Enthd.n1;
-  const int32_t rows = std::min<int64_t>(n, static_cast<int64_t>(d.EntNo.size()));
-  for (int32_t i = 0; i < rows; ++i) {
-    if (i % kProgressEvery == 0 && status) status(ProgressText(i, n));
-    TEntJwwNo& row = d.EntNo[i];
-    if (row.EntNo < 0 || row.EntType < 1 || row.EntType > 7) continue;
+  ForEachElementRow(d, status, [&](TEntJwwNo& row) {
     const bool goes = row.EntType == kEntBlock ? static_cast<size_t>(row.EntNo) < stays.size() && !stays[row.EntNo]
                                                : IsOutside(d, row, fr);
     if (goes) row.EntType = 0;
-  }
+  });
   MarkDefinitionsReached(d, stays);
   DropDefinitionsNotInUse(d);
   return true;
